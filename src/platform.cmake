@@ -1,0 +1,6 @@
+# The 2D layer over SDL2: one static library, every source below src/platform.
+file(GLOB_RECURSE PLATFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/platform/*.cpp)
+add_library(platform STATIC ${PLATFORM_SOURCES})
+target_include_directories(platform PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(platform PUBLIC SDL2::SDL2 SDL2_image::SDL2_image SDL2_mixer::SDL2_mixer
+                                      SDL2_ttf::SDL2_ttf pugixml::pugixml)

@@ -1,0 +1,85 @@
+#pragma once
+// A picture the display list can draw: decoded pixels in memory (an RGBA SDL_Surface shared by
+// every sub-texture of one picture) plus the region of it that this texture shows and, for a
+// trimmed atlas entry, the untrimmed frame around it. The GPU copy is made on first draw.
+
+#include <SDL.h>
+
+#include <memory>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace platform {
+
+// Raised for a missing or malformed asset; the message names the key.
+class AssetError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Integer rectangle in pixels.
+struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const PixelRect&) const = default;
+};
+
+class Texture {
+public:
+    // Takes ownership of the surface (converted to RGBA32 if needed). Throws AssetError.
+    static std::shared_ptr<Texture> fromSurface(SDL_Surface* surface, std::string name);
+    // Decodes PNG (or any SDL_image format) bytes. Throws AssetError naming `name`.
+    static std::shared_ptr<Texture> fromImageBytes(std::span<const unsigned char> bytes,
+                                                   std::string name);
+    // A plain picture of one colour (0xAARRGGBB), for tests and placeholders.
+    static std::shared_ptr<Texture> solid(int width, int height, std::uint32_t argb,
+                                          std::string name = "solid");
+    // A part of `parent`. `region` is relative to the parent's region. `frame`, when given, is the
+    // untrimmed rectangle relative to the region (x and y zero or negative, as atlas descriptors
+    // give it): the texture then reports the frame's size and draws the region offset inside it.
+    static std::shared_ptr<Texture> subTexture(const std::shared_ptr<Texture>& parent,
+                                               PixelRect region,
+                                               std::optional<PixelRect> frame = std::nullopt,
+                                               std::string name = {});
+
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    const std::string& name() const { return name_; }
+    // Display size: the frame's when trimmed, else the region's.
+    int width() const { return frame_ ? frame_->width : region_.width; }
+    int height() const { return frame_ ? frame_->height : region_.height; }
+    // Where the pixels lie in the root picture.
+    const PixelRect& region() const { return region_; }
+    // Untrimmed frame relative to the region, if any.
+    const std::optional<PixelRect>& frame() const { return frame_; }
+    // Offset of the drawn pixels inside the display box (0, 0 when untrimmed).
+    int drawOffsetX() const { return frame_ ? -frame_->x : 0; }
+    int drawOffsetY() const { return frame_ ? -frame_->y : 0; }
+
+    // The root picture's pixels (RGBA32), shared by all sub-textures.
+    SDL_Surface* surface() const;
+    // Size of the root picture, for texture coordinates.
+    int rootWidth() const;
+    int rootHeight() const;
+    // The GPU copy of the root picture for this renderer, created on first call.
+    SDL_Texture* gpuTexture(SDL_Renderer* renderer) const;
+    // Identity of the root picture: sub-textures of one picture share it (draw batching key).
+    const void* rootId() const;
+
+private:
+    struct Root;
+    Texture() = default;
+    std::shared_ptr<Root> root_;
+    std::string name_;
+    PixelRect region_;
+    std::optional<PixelRect> frame_;
+};
+
+using TexturePtr = std::shared_ptr<Texture>;
+
+} // namespace platform

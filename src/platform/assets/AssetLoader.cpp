@@ -28,9 +28,11 @@ void checkFontXml(const EmbeddedAsset& asset) {
 void AssetLoader::enqueue(std::span<const EmbeddedAsset> assets) {
     if (phase_ != Phase::Queueing)
         throw std::logic_error("AssetLoader::enqueue after loadQueue");
-    for (const EmbeddedAsset& asset : assets) {
-        if (entries_.contains(asset.key))
+    ByKey<bool> keys;
+    for (const EmbeddedAsset& asset : assets)
+        if (entries_.contains(asset.key) || !keys.emplace(std::string(asset.key), true).second)
             throw AssetError("asset " + quoted(asset.key) + " is queued twice");
+    for (const EmbeddedAsset& asset : assets) {
         queue_.push_back(asset);
         entries_.emplace(std::string(asset.key), &queue_.back());
     }

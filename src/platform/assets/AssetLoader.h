@@ -35,7 +35,8 @@ public:
     AssetLoader& operator=(const AssetLoader&) = delete;
 
     // Adds entries to the queue (the bytes are not copied: embedded assets live for the run).
-    // Throws AssetError for a key already queued, std::logic_error once loading has started.
+    // Throws AssetError, adding nothing, when a key is queued twice; std::logic_error once
+    // loading has started.
     void enqueue(std::span<const EmbeddedAsset> assets);
     // Starts loading; the work and every progress report happen in later advanceTime calls.
     // Throws std::logic_error when called twice.

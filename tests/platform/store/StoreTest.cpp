@@ -1,0 +1,254 @@
+#include "platform/store/Store.h"
+
+#include "../support/Fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Store;
+
+std::string readText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeText(const fs::path& path, std::string_view text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+class StoreTest : public ::testing::Test {
+protected:
+    void SetUp() override { Store::closeAll(); }
+    void TearDown() override { Store::closeAll(); }
+
+    fs::path file(const std::string& name = "tarvelinapp") const {
+        return dir.path() / (name + ".store");
+    }
+    // The text of a file that flush wrote with these values.
+    std::string savedText(std::initializer_list<std::pair<const char*, std::int64_t>> values) {
+        auto store = Store::open("scratch");
+        for (auto [key, value] : values)
+            store->set(key, value);
+        EXPECT_TRUE(store->flush());
+        std::string text = readText(store->path());
+        fs::remove(store->path());
+        Store::closeAll();
+        return text;
+    }
+
+    fixtures::TempDir dir;
+    fixtures::ScopedEnv env{"TARVELIN_STORE_DIR", dir.path().string()};
+};
+
+TEST_F(StoreTest, ValuesSurviveAReopen) {
+    constexpr auto kMin = std::numeric_limits<std::int64_t>::min();
+    constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
+    {
+        auto store = Store::open("tarvelinapp");
+        EXPECT_FALSE(store->has("credits"));
+        store->set("credits", 1200);
+        store->set("l", -50);
+        store->set("min", kMin);
+        store->set("max", kMax);
+        store->set("gone", 7);
+        store->remove("gone");
+        store->remove("never-there");
+        EXPECT_TRUE(store->flush());
+        EXPECT_EQ(store->path(), file());
+    }
+    Store::closeAll();
+    auto store = Store::open("tarvelinapp");
+    EXPECT_EQ(store->get("credits"), 1200);
+    EXPECT_EQ(store->get("l"), -50);
+    EXPECT_EQ(store->get("min"), kMin);
+    EXPECT_EQ(store->get("max"), kMax);
+    EXPECT_FALSE(store->has("gone"));
+    EXPECT_EQ(store->get("gone"), std::nullopt);
+}
+
+TEST_F(StoreTest, OneInstancePerNameUntilCloseAll) {
+    auto a = Store::open("tarvelinapp");
+    a->set("age", 3);
+    EXPECT_EQ(Store::open("tarvelinapp"), a);
+    EXPECT_NE(Store::open("other"), a);
+    Store::closeAll();
+    auto b = Store::open("tarvelinapp");
+    EXPECT_NE(b, a);
+    EXPECT_FALSE(b->has("age")); // never flushed
+}
+
+TEST_F(StoreTest, TheFileIsReadableText) {
+    auto store = Store::open("tarvelinapp");
+    store->set("l", 10000);
+    store->set("credits", 0);
+    ASSERT_TRUE(store->flush());
+    const std::string text = readText(file());
+    EXPECT_TRUE(text.starts_with("# tarvelin store 1\n# checksum ")) << text;
+    EXPECT_TRUE(text.ends_with("\ncredits=0\nl=10000\n")) << text;
+    EXPECT_FALSE(fs::exists(file().string() + ".tmp"));
+}
+
+TEST_F(StoreTest, NamesAndKeysMustBePlainFileNames) {
+    const std::string tooLong(Store::kMaxNameLength + 1, 'a');
+    const std::string withNul("a\0b", 3);
+    for (std::string bad : {std::string(), std::string(".."), std::string("../x"),
+                            std::string("a/b"), std::string("/etc/passwd"), std::string("a\\b"),
+                            std::string("x..y"), std::string("with space"),
+                            std::string("caf\xc3\xa9"), std::string("a=b"), tooLong, withNul}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(Store::isValidName(bad));
+        EXPECT_THROW(Store::open(bad), std::invalid_argument);
+        auto store = Store::open("tarvelinapp");
+        EXPECT_THROW(store->set(bad, 1), std::invalid_argument);
+        EXPECT_FALSE(store->has(bad));
+        EXPECT_EQ(store->get(bad), std::nullopt);
+        store->remove(bad);
+    }
+    for (const char* good : {"tarvelinapp", "a.b", "A-1_x", "bet1", "x"})
+        EXPECT_TRUE(Store::isValidName(good)) << good;
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 0);
+}
+
+TEST_F(StoreTest, ACorruptFileIsSetAsideAndTheStoreStartsEmpty) {
+    const std::string good = savedText({{"credits", 500}, {"l", 9000}});
+    std::string changed = good;
+    changed.replace(changed.find("500"), 3, "900");
+    std::string withoutChecksum = good;
+    withoutChecksum.erase(withoutChecksum.find("# checksum"),
+                          withoutChecksum.find('\n', withoutChecksum.find("# checksum")) -
+                              withoutChecksum.find("# checksum") + 1);
+    const std::string junk("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe", 18);
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"empty", ""},
+        {"binary junk", junk},
+        {"no header", "credits=5\n"},
+        {"truncated in the header", good.substr(0, 10)},
+        {"truncated after the header", "# tarvelin store 1\n"},
+        {"truncated in an entry", good.substr(0, good.size() - 4)},
+        {"truncated after an entry", good.substr(0, good.find("l=9000"))},
+        {"value changed, checksum kept", changed},
+        {"damaged checksum", "# tarvelin store 1\n# checksum 12zz\ncredits=5\n"},
+        {"not a number", withoutChecksum + "bet=lots\n"},
+        {"fraction", withoutChecksum + "bet=1.5\n"},
+        {"huge number", withoutChecksum + "bet=9223372036854775808\n"},
+        {"huge negative", withoutChecksum + "bet=-9223372036854775809\n"},
+        {"no value", withoutChecksum + "bet=\n"},
+        {"no equals sign", withoutChecksum + "bet\n"},
+        {"bad key", withoutChecksum + "b/t=1\n"},
+        {"repeated key", withoutChecksum + "l=1\n"},
+        {"a stray comment", withoutChecksum + "# note\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Store::closeAll();
+        fs::remove_all(dir.path());
+        fs::create_directories(dir.path());
+        writeText(file(), c.text);
+        testing::internal::CaptureStderr();
+        auto store = Store::open("tarvelinapp");
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(store->has("credits"));
+        EXPECT_FALSE(store->has("l"));
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_NE(said.find("corrupt"), std::string::npos) << said;
+        EXPECT_FALSE(fs::exists(file()));
+        EXPECT_EQ(readText(file().string() + ".corrupt-1"), c.text);
+        store->set("credits", 1);
+        EXPECT_TRUE(store->flush());
+    }
+}
+
+TEST_F(StoreTest, EachCorruptFileGetsItsOwnName) {
+    for (int n = 1; n <= 3; ++n) {
+        Store::closeAll();
+        writeText(file(), "rubbish " + std::to_string(n));
+        testing::internal::CaptureStderr();
+        Store::open("tarvelinapp");
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(readText(file().string() + ".corrupt-" + std::to_string(n)),
+                  "rubbish " + std::to_string(n));
+    }
+}
+
+TEST_F(StoreTest, AHandEditedFileWithoutItsChecksumIsAccepted) {
+    writeText(file(), "# tarvelin store 1\r\n\r\n  credits = 25000 \r\nl=-3\n\nhighs=10000");
+    auto store = Store::open("tarvelinapp");
+    EXPECT_EQ(store->get("credits"), 25000);
+    EXPECT_EQ(store->get("l"), -3);
+    EXPECT_EQ(store->get("highs"), 10000);
+    EXPECT_FALSE(fs::exists(file().string() + ".corrupt-1"));
+}
+
+TEST_F(StoreTest, AFailedWriteKeepsTheOldFile) {
+    auto store = Store::open("tarvelinapp");
+    store->set("credits", 100);
+    ASSERT_TRUE(store->flush());
+    const std::string before = readText(file());
+    // Something that is not a file stands where the temporary file goes.
+    fs::create_directory(file().string() + ".tmp");
+    store->set("credits", 999);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(store->flush());
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("not saved"), std::string::npos) << said;
+    EXPECT_EQ(readText(file()), before);
+    fs::remove(file().string() + ".tmp");
+    EXPECT_TRUE(store->flush());
+    Store::closeAll();
+    EXPECT_EQ(Store::open("tarvelinapp")->get("credits"), 999);
+}
+
+TEST_F(StoreTest, AnUnreadableFileIsNeverOverwritten) {
+    fs::create_directory(file()); // cannot be read as a store file
+    fs::path inside = file() / "keep";
+    writeText(inside, "x");
+    testing::internal::CaptureStderr();
+    auto store = Store::open("tarvelinapp");
+    store->set("credits", 1);
+    EXPECT_FALSE(store->flush());
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(readText(inside), "x");
+}
+
+TEST_F(StoreTest, TheFolderComesFromTheEnvironmentOrTheUserDataFolder) {
+    {
+        fixtures::ScopedEnv nested{"TARVELIN_STORE_DIR", (dir.path() / "a" / "b").string()};
+        auto store = Store::open("tarvelinapp");
+        store->set("age", 1);
+        ASSERT_TRUE(store->flush());
+        EXPECT_TRUE(fs::exists(dir.path() / "a" / "b" / "tarvelinapp.store"));
+    }
+    Store::closeAll();
+    {
+        fixtures::ScopedEnv unset{"TARVELIN_STORE_DIR", std::nullopt};
+        fixtures::ScopedEnv data{"XDG_DATA_HOME", (dir.path() / "xdg").string()};
+        auto store = Store::open("tarvelinapp");
+        EXPECT_EQ(store->path().parent_path().parent_path(), dir.path() / "xdg" / "tarvelin");
+        store->set("age", 2);
+        EXPECT_TRUE(store->flush());
+    }
+    Store::closeAll();
+    {
+        writeText(dir.path() / "plain-file", "");
+        fixtures::ScopedEnv blocked{"TARVELIN_STORE_DIR", (dir.path() / "plain-file").string()};
+        auto store = Store::open("tarvelinapp");
+        store->set("age", 3);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(store->flush());
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("not saved"), std::string::npos);
+    }
+}
+
+} // namespace

@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 
 #include <chrono>
+#include <set>
 #include <stdexcept>
 
 namespace platform {
@@ -28,9 +29,9 @@ void checkFontXml(const EmbeddedAsset& asset) {
 void AssetLoader::enqueue(std::span<const EmbeddedAsset> assets) {
     if (phase_ != Phase::Queueing)
         throw std::logic_error("AssetLoader::enqueue after loadQueue");
-    ByKey<bool> keys;
+    std::set<std::string_view> keys;
     for (const EmbeddedAsset& asset : assets)
-        if (entries_.contains(asset.key) || !keys.emplace(std::string(asset.key), true).second)
+        if (entries_.contains(asset.key) || !keys.insert(asset.key).second)
             throw AssetError("asset " + quoted(asset.key) + " is queued twice");
     for (const EmbeddedAsset& asset : assets) {
         queue_.push_back(asset);

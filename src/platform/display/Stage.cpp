@@ -1,0 +1,107 @@
+#include "platform/display/Stage.h"
+
+namespace platform {
+
+namespace {
+void collectListeners(const DisplayObjectPtr& object, std::string_view type,
+                      std::vector<DisplayObjectPtr>& out) {
+    if (object->hasEventListener(type))
+        out.push_back(object);
+    if (auto* sprite = dynamic_cast<Sprite*>(object.get()))
+        for (const auto& child : sprite->children())
+            collectListeners(child, type, out);
+}
+} // namespace
+
+void Stage::injectTouch(int id, TouchPhase phase, float stageX, float stageY) {
+    if (phase == TouchPhase::Hover || phase == TouchPhase::Began) {
+        DisplayObject* hit = findTarget({stageX, stageY}, Matrix{}, projection());
+        const DisplayObjectPtr target = hit ? hit->self() : self();
+        if (phase == TouchPhase::Hover) {
+            hoverAt(id, stageX, stageY, target);
+            return;
+        }
+        // A press ends the hover of the same pointer.
+        if (auto h = hovers_.find(id); h != hovers_.end()) {
+            Touch left = h->second;
+            hovers_.erase(h);
+            if (left.target != target) {
+                const DisplayObjectPtr old = left.target;
+                left.target = target;
+                dispatchTouch(left, old);
+            }
+        }
+        Touch& t = touches_[id] = Touch{id, phase, stageX, stageY, stageX, stageY, target};
+        dispatchTouch(Touch(t), target);
+        return;
+    }
+    auto it = touches_.find(id);
+    if (it == touches_.end())
+        return;
+    Touch t = it->second;
+    t.previousGlobalX = t.globalX;
+    t.previousGlobalY = t.globalY;
+    t.globalX = stageX;
+    t.globalY = stageY;
+    t.phase = phase;
+    if (phase == TouchPhase::Ended)
+        touches_.erase(it);
+    else
+        it->second = t;
+    dispatchTouch(t, t.target);
+}
+
+void Stage::tap(float stageX, float stageY) {
+    injectTouch(0, TouchPhase::Began, stageX, stageY);
+    injectTouch(0, TouchPhase::Ended, stageX, stageY);
+}
+
+void Stage::drag(float fromX, float fromY, float toX, float toY, int steps) {
+    injectTouch(0, TouchPhase::Began, fromX, fromY);
+    for (int i = 1; i <= steps; ++i) {
+        const float f = static_cast<float>(i) / static_cast<float>(steps);
+        injectTouch(0, TouchPhase::Moved, fromX + (toX - fromX) * f, fromY + (toY - fromY) * f);
+    }
+    injectTouch(0, TouchPhase::Ended, toX, toY);
+}
+
+void Stage::claimTouch(int id, const DisplayObjectPtr& owner) {
+    auto it = touches_.find(id);
+    if (it == touches_.end() || !owner || it->second.target == owner)
+        return;
+    const DisplayObjectPtr old = it->second.target;
+    it->second.target = owner;
+    dispatchTouch(it->second, old);
+}
+
+void Stage::advanceFrame(double passedSeconds) {
+    std::vector<DisplayObjectPtr> listeners;
+    collectListeners(self(), events::ENTER_FRAME, listeners);
+    EnterFrameEvent event{passedSeconds};
+    for (const auto& o : listeners)
+        o->dispatchEvent(event);
+}
+
+void Stage::dispatchTouch(const Touch& touch, const DisplayObjectPtr& to) {
+    if (!to)
+        return;
+    const DisplayObjectPtr keep = to;
+    TouchEvent event{{touch}};
+    keep->dispatchEvent(event);
+}
+
+void Stage::hoverAt(int id, float stageX, float stageY, const DisplayObjectPtr& target) {
+    Touch t{id, TouchPhase::Hover, stageX, stageY, stageX, stageY, target};
+    DisplayObjectPtr old;
+    if (auto h = hovers_.find(id); h != hovers_.end()) {
+        old = h->second.target;
+        t.previousGlobalX = h->second.globalX;
+        t.previousGlobalY = h->second.globalY;
+    }
+    hovers_[id] = t;
+    if (old && old != target)
+        dispatchTouch(t, old);
+    dispatchTouch(t, target);
+}
+
+} // namespace platform

@@ -1,0 +1,90 @@
+#include "platform/time/Timer.h"
+
+#include "platform/events/Event.h"
+#include "platform/time/Clock.h"
+
+#include <cmath>
+
+namespace platform {
+
+namespace {
+double validDelay(double ms) {
+    return ms >= 0 ? ms : 0; // also maps NaN to 0
+}
+int validRepeatCount(int count) {
+    return count < 0 ? 1 : count;
+}
+} // namespace
+
+std::shared_ptr<Timer> Timer::create(double delayMs, int repeatCount) {
+    return std::make_shared<Timer>(Token{}, Clock::main(), delayMs, repeatCount);
+}
+
+Timer::Timer(Token, Clock& clock, double delayMs, int repeatCount)
+    : clock_(clock), delay_(validDelay(delayMs)), repeatCount_(validRepeatCount(repeatCount)) {}
+
+void Timer::start() {
+    if (running_)
+        return;
+    running_ = true;
+    ++run_;
+    due_ = clock_.now() + delay_;
+    startSerial_ = clock_.nextStartSerial();
+    deferredFrame_ = 0;
+    clock_.hold(std::static_pointer_cast<Timer>(shared_from_this()));
+}
+
+void Timer::stop() {
+    if (!running_)
+        return;
+    auto self = weak_from_this().lock(); // the clock may hold the last reference
+    running_ = false;
+    ++run_;
+    clock_.release(this);
+}
+
+void Timer::reset() {
+    stop();
+    currentCount_ = 0;
+}
+
+void Timer::setDelay(double ms) {
+    delay_ = validDelay(ms);
+    if (running_ && !inLastTick_) {
+        due_ = clock_.now() + delay_;
+        deferredFrame_ = 0;
+    }
+}
+
+void Timer::setRepeatCount(int count) {
+    repeatCount_ = validRepeatCount(count);
+}
+
+void Timer::detach() {
+    running_ = false;
+    ++run_;
+}
+
+void Timer::tick(double frameEnd) {
+    const std::uint64_t run = run_;
+    const double tickTime = due_;
+    ++currentCount_;
+    due_ = tickTime + delay_;
+    inLastTick_ = repeatCount_ != 0 && currentCount_ >= repeatCount_;
+    dispatchEventWith(events::TIMER);
+    inLastTick_ = false;
+    if (run != run_)
+        return; // stopped, reset or restarted by a handler
+    if (repeatCount_ != 0 && currentCount_ >= repeatCount_) {
+        stop();
+        dispatchEventWith(events::TIMER_COMPLETE);
+        return;
+    }
+    if (repeatCount_ == 0 && due_ <= tickTime) {
+        // No time would pass before the next tick: let it wait for the next frame.
+        due_ = frameEnd;
+        deferredFrame_ = clock_.frameSerial() + 1;
+    }
+}
+
+} // namespace platform

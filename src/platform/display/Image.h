@@ -25,6 +25,8 @@ public:
 protected:
     Rect naturalRect() const override { return {0, 0, width_, height_}; }
     void draw(Painter& painter, const Matrix& global, float alpha) const override;
+    // Swaps the picture but keeps the unscaled size (the new one is stretched to it).
+    void showTexture(TexturePtr texture) { texture_ = std::move(texture); }
 
 private:
     TexturePtr texture_;

@@ -1,5 +1,7 @@
 #include "platform/display/Stage.h"
 
+#include "platform/time/Clock.h"
+
 namespace platform {
 
 namespace {
@@ -80,6 +82,14 @@ void Stage::advanceFrame(double passedSeconds) {
     EnterFrameEvent event{passedSeconds};
     for (const auto& o : listeners)
         o->dispatchEvent(event);
+}
+
+int Stage::attachToClock(Clock& clock) {
+    std::weak_ptr<DisplayObject> weak = self();
+    return clock.addFrameHook([weak](double step) {
+        if (auto stage = std::static_pointer_cast<Stage>(weak.lock()))
+            stage->advanceFrame(step);
+    });
 }
 
 void Stage::dispatchTouch(const Touch& touch, const DisplayObjectPtr& to) {

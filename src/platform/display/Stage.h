@@ -10,6 +10,8 @@
 
 namespace platform {
 
+class Clock;
+
 class Stage : public Sprite {
 public:
     Stage(int width, int height, std::uint32_t color = 0x000000)
@@ -37,6 +39,9 @@ public:
 
     // Sends an EnterFrameEvent to every object on the stage that listens for it.
     void advanceFrame(double passedSeconds);
+    // Makes every frame of `clock` run advanceFrame (after its timers, before its juggler);
+    // returns the hook id. The hook does nothing once the stage is gone.
+    int attachToClock(Clock& clock);
 
     // A stage is never placed: its own coordinates are the stage's.
     Matrix transformationMatrix() const override { return {}; }

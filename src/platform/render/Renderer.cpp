@@ -11,8 +11,10 @@ Renderer::Renderer(SDL_Renderer* renderer, int outputWidth, int outputHeight, bo
       painter_(renderer) {}
 
 Renderer::~Renderer() {
-    if (owned_ && renderer_)
+    if (owned_ && renderer_) {
+        Texture::releaseRenderer(renderer_);
         SDL_DestroyRenderer(renderer_);
+    }
     if (surface_)
         SDL_FreeSurface(surface_);
 }

@@ -1,0 +1,7 @@
+#include "screen/BonusGame.h"
+
+namespace screen {
+
+BonusGame::BonusGame() : BonusScreen("playoff2") {}
+
+} // namespace screen

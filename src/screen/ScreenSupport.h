@@ -1,0 +1,60 @@
+#pragma once
+// Small pieces that every screen of the game shares: the 0.5 s slides, one-tick sound cues,
+// the application's deactivation, and whole-number conversions of the counters.
+
+#include "platform/display/DisplayObject.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace platform {
+class AssetLoader;
+class Stage;
+class Timer;
+class Tween;
+} // namespace platform
+
+namespace screen {
+
+// Seconds of every screen slide; the slides use the platform's ease-in curve.
+inline constexpr double kSlideSeconds = 0.5;
+
+// Starts a 0.5 s ease-in tween of the screen's y to `y` after `delaySeconds`; `onComplete` runs
+// at its end. The tween takes its start position when it first moves. Returns the tween.
+std::shared_ptr<platform::Tween> slideTo(platform::DisplayObject& screen, float y,
+                                         double delaySeconds = 0,
+                                         std::function<void()> onComplete = {});
+
+// Starts a timer of `delayMs` with one tick that plays `key` from `loader` at `startMs` with
+// `loops`. Returns the timer.
+std::shared_ptr<platform::Timer> soundCue(std::shared_ptr<platform::AssetLoader> loader,
+                                          std::string key, double delayMs, double startMs,
+                                          int loops);
+
+// Runs `onExit` on every deactivation of the application (the stage's "deactivate" event) while
+// the owner is on the stage. Listeners run in the order in which their owners joined the stage.
+class DeactivationListener {
+public:
+    DeactivationListener(platform::DisplayObject& owner, std::function<void()> onExit);
+    ~DeactivationListener();
+    DeactivationListener(const DeactivationListener&) = delete;
+    DeactivationListener& operator=(const DeactivationListener&) = delete;
+
+private:
+    void attach();
+    void detach();
+
+    platform::DisplayObject& owner_;
+    std::function<void()> onExit_;
+    std::weak_ptr<platform::DisplayObject> stage_;
+};
+
+// The whole part of `value` as a signed 32-bit integer: 0 for a value that is not a number,
+// the nearest bound for one outside the range.
+std::int32_t wholeInt32(double value);
+// The sum of two counters, held at the bounds of the range instead of overflowing.
+std::int32_t addCounters(std::int32_t a, std::int32_t b);
+
+} // namespace screen

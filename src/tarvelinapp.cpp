@@ -1,0 +1,47 @@
+// The entry point: a full-screen window showing the 1366 x 930 stage stretched to fill it, the
+// sound device (silent when there is none), and the screen manager as the root of the scene.
+#include "Game.h"
+#include "platform/app/App.h"
+#include "platform/audio/Audio.h"
+#include "platform/time/Clock.h"
+
+#include <SDL.h>
+
+#include <memory>
+
+namespace {
+
+class tarvelinapp {
+public:
+    tarvelinapp() : app_(platform::AppConfig{"Tarvelin", 1366, 930, true}) {
+        app_.stage().addEventListener(platform::events::RESIZE, this, &tarvelinapp::resizeStage);
+        platform::Audio::open();
+        platform::Audio::setTimeSource([] { return platform::Clock::main().now(); });
+        app_.stage().addChild(std::make_shared<Game>());
+    }
+
+    // Runs the event loop until the player quits; returns the exit code.
+    int run() { return app_.run(); }
+
+private:
+    // The stage keeps its logical size; only the output follows the window.
+    void resizeStage() {
+        int width = 0;
+        int height = 0;
+        if (SDL_Window* window = app_.window()) {
+            SDL_GetWindowSize(window, &width, &height);
+            app_.renderer().setViewport(width, height);
+        }
+    }
+
+    platform::App app_;
+};
+
+} // namespace
+
+int main(int, char**) {
+    // Anti-aliasing level 1: smooth scaling of the stage onto the window.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    tarvelinapp app;
+    return app.run();
+}

@@ -1,0 +1,151 @@
+#include "objects/HelpHost.h"
+
+#include "Assets.h"
+#include "platform/assets/AssetLoader.h"
+#include "platform/time/Clock.h"
+#include "platform/ui/ScrollContainer.h"
+#include "support/Headless.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+using objects::HelpHost;
+
+constexpr float kPage = 1366;
+
+// The few assets the host takes from its screen's loader.
+std::shared_ptr<platform::AssetLoader> loadedHostAssets() {
+    std::vector<platform::EmbeddedAsset> wanted;
+    for (const auto& asset : Assets::all()) {
+        if (asset.key == "newexit" || asset.key == "In1s" || asset.key == "pins") {
+            wanted.push_back(asset);
+        }
+    }
+    auto loader = std::make_shared<platform::AssetLoader>();
+    loader->enqueue(wanted);
+    loader->loadQueue([](double) {});
+    platform::Clock::main().juggler().add(loader);
+    while (!loader->finished()) {
+        platform::Clock::main().advance(platform::Clock::main().frameMs());
+    }
+    return loader;
+}
+
+class HelpHostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        headless.stage().addChild(screen);
+        screen->addChild(std::make_shared<platform::Quad>(1366, 930, 0x203040));
+        host = std::make_unique<HelpHost>(*screen, loadedHostAssets(), kPage);
+    }
+    void TearDown() override { host.reset(); }
+
+    // Leaves the container at `s` and lets the snap check run its course.
+    float settleFrom(float s) {
+        host->containeru->setHorizontalScrollPosition(s);
+        headless.advance(1500);
+        return host->containeru->horizontalScrollPosition();
+    }
+
+    harness::Headless headless;
+    std::shared_ptr<platform::Sprite> screen = std::make_shared<platform::Sprite>();
+    std::unique_ptr<HelpHost> host;
+};
+
+TEST_F(HelpHostTest, OpeningLaysContainerAndExitButtonAboveTheScreen) {
+    const int before = screen->numChildren();
+    host->informer();
+    ASSERT_EQ(screen->numChildren(), before + 2);
+    EXPECT_EQ(screen->childAt(before), host->containeru);
+    EXPECT_EQ(screen->childAt(before + 1), host->exitinfo);
+    EXPECT_EQ(host->containeru->childAt(0), host->infoimages);
+    EXPECT_EQ(host->containeru->horizontalScrollPosition(), 0);
+    EXPECT_EQ(host->exitinfo->x(), 2);
+    EXPECT_EQ(host->exitinfo->y(), 2);
+    EXPECT_EQ(host->exitinfo->width(), 120);
+    EXPECT_EQ(host->exitinfo->height(), 100);
+
+    EXPECT_TRUE(headless.sounds().empty());
+    headless.advance(1000.0 / 60.0);
+    ASSERT_EQ(headless.sounds().size(), 1u);
+    EXPECT_EQ(headless.sounds()[0], (platform::SoundLogEntry{"In1s", 1, 1, 1}));
+}
+
+TEST_F(HelpHostTest, EachScrollPositionSnapsToItsPage) {
+    struct Case {
+        float s;
+        float settles;
+    };
+    const Case cases[] = {
+        {0, 0},
+        {100, 100},
+        {101, kPage},
+        {1000, kPage},
+        {1416, kPage},
+        {1417, 2 * kPage},
+        {2000, 2 * kPage},
+        {2782, 2 * kPage},
+        {2783, 3 * kPage},
+        {3500, 3 * kPage},
+    };
+    host->informer();
+    for (const auto& c : cases) {
+        EXPECT_FLOAT_EQ(settleFrom(c.s), c.settles) << "from " << c.s;
+    }
+}
+
+TEST_F(HelpHostTest, ThresholdsFollowThePageWidthOfTheHost) {
+    host = std::make_unique<HelpHost>(*screen, loadedHostAssets(), 1000);
+    host->informer();
+    EXPECT_FLOAT_EQ(settleFrom(1049), kPage);
+    EXPECT_FLOAT_EQ(settleFrom(1051), 2 * kPage);
+}
+
+TEST_F(HelpHostTest, TheExitButtonClosesAndReleasesTheHelp) {
+    host->informer();
+    std::weak_ptr<platform::DisplayObject> panel = host->infoimages;
+    std::weak_ptr<platform::DisplayObject> container = host->containeru;
+    std::weak_ptr<platform::DisplayObject> exit = host->exitinfo;
+    const int open = screen->numChildren();
+
+    headless.tap(62, 52); // the exit button's own touch handler closes the help
+    EXPECT_FALSE(host->isOpen());
+    EXPECT_EQ(screen->numChildren(), open - 2);
+    EXPECT_TRUE(panel.expired());
+    EXPECT_TRUE(container.expired());
+    EXPECT_TRUE(exit.expired());
+    EXPECT_EQ(headless.soundKeys().back(), "pins");
+    headless.advance(100); // no per-frame check is left behind
+}
+
+TEST_F(HelpHostTest, ReopeningStartsOnTheFirstPageWithANewPanel) {
+    host->informer();
+    settleFrom(3000);
+    std::weak_ptr<platform::DisplayObject> first = host->infoimages;
+    host->exitinfonow();
+    host->informer();
+    EXPECT_TRUE(first.expired());
+    EXPECT_EQ(host->containeru->horizontalScrollPosition(), 0);
+    headless.advance(1500);
+    EXPECT_EQ(host->containeru->horizontalScrollPosition(), 0);
+}
+
+TEST_F(HelpHostTest, TheContainerTakesTheTouchesMeantForTheScreen) {
+    int touched = 0;
+    auto button = std::make_shared<platform::Button>(platform::Texture::solid(200, 100, ~0u));
+    button->setPosition(600, 400);
+    button->addEventListener(platform::events::TRIGGERED, [&](platform::Event&) { ++touched; });
+    screen->addChild(button);
+    host->informer();
+    headless.tap(700, 450);
+    EXPECT_EQ(touched, 0);
+    host->exitinfonow();
+    headless.tap(700, 450);
+    EXPECT_EQ(touched, 1);
+}
+
+} // namespace

@@ -18,6 +18,8 @@ ScrollContainer::ScrollContainer(float viewportWidth, float viewportHeight)
 
 ScrollContainer::~ScrollContainer() {
     stopScroll();
+    if (!requestHookAlive_.expired())
+        Clock::main().removeFrameHook(requestHook_);
 }
 
 void ScrollContainer::setHorizontalScrollPosition(float position) {
@@ -41,6 +43,31 @@ void ScrollContainer::scrollToPageIndex(int page, double seconds) {
         pendingSeconds_ = seconds;
         return;
     }
+    if (!(seconds > 0)) {
+        requestedPage_.reset();
+        scrollToPage(page, seconds);
+        return;
+    }
+    requestedPage_ = page;
+    requestedSeconds_ = seconds;
+    if (requestHookAlive_.expired()) { // none registered, or dropped by a clock reset
+        auto alive = std::make_shared<char>();
+        requestHookAlive_ = alive;
+        std::weak_ptr<DisplayObject> weak = self();
+        requestHook_ = Clock::main().addFrameHook([weak, alive](double) {
+            if (auto c = std::static_pointer_cast<ScrollContainer>(weak.lock()))
+                c->applyRequest();
+        });
+    }
+}
+
+void ScrollContainer::applyRequest() {
+    Clock::main().removeFrameHook(std::exchange(requestHook_, 0));
+    if (const auto page = std::exchange(requestedPage_, std::nullopt))
+        scrollToPage(*page, requestedSeconds_);
+}
+
+void ScrollContainer::scrollToPage(int page, double seconds) {
     const float target =
         std::clamp(static_cast<float>(page) * pageWidth(), 0.0f, maxHorizontalScrollPosition());
     if (isScrolling() ? target == tweenTarget_ : target == scrollX_)

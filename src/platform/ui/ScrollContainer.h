@@ -31,8 +31,10 @@ public:
     // One page: the viewport width.
     float pageWidth() const { return viewportWidth_; }
     // Scrolls to page * pageWidth (clamped) over `seconds` on the main clock, from where it
-    // stands. The latest request counts; a request for the page it rests on or is already
-    // heading for changes nothing. A request made during a drag waits for the finger to lift.
+    // stands. Of the requests made before the next frame only the latest counts, so a series
+    // made again every frame does not restart the movement; a request for the page it rests on
+    // or is already heading for changes nothing. A request made during a drag waits for the
+    // finger to lift. A request with no time moves at once.
     void scrollToPageIndex(int page, double seconds);
     // True while a page scroll moves the content.
     bool isScrolling() const;
@@ -48,6 +50,9 @@ protected:
 
 private:
     void onTouch(Event& event);
+    // Applies the latest request made since the last frame (a frame hook of the main clock).
+    void applyRequest();
+    void scrollToPage(int page, double seconds);
     void startScroll(float target, double seconds);
     void stopScroll();
     void resizeMask() { setMask(Rect{0, 0, viewportWidth_, viewportHeight_}); }
@@ -63,6 +68,11 @@ private:
     float tweenTarget_ = 0;
     std::optional<int> pendingPage_;
     double pendingSeconds_ = 0;
+    // The latest request of this frame, and the frame hook that applies it while registered.
+    std::optional<int> requestedPage_;
+    double requestedSeconds_ = 0;
+    int requestHook_ = 0;
+    std::weak_ptr<void> requestHookAlive_;
 };
 
 using ScrollContainerPtr = std::shared_ptr<ScrollContainer>;

@@ -82,6 +82,18 @@ TEST_F(ScrollContainerTest, ScrollsToAPageOverTheGivenTimeOnTheVirtualClock) {
     EXPECT_EQ(scrolls, before + 1);
 }
 
+TEST_F(ScrollContainerTest, RequestsRepeatedEveryFrameDoNotRestartTheMovement) {
+    container->setHorizontalScrollPosition(1500);
+    // A snap check that asks for page 1 and then page 2 on every frame: page 2 counts.
+    Clock::main().addFrameHook([this](double) {
+        container->scrollToPageIndex(1, 1.0);
+        container->scrollToPageIndex(2, 1.0);
+    });
+    Clock::main().advance(1100);
+    EXPECT_FLOAT_EQ(container->horizontalScrollPosition(), 2 * 1366);
+    EXPECT_FALSE(container->isScrolling());
+}
+
 TEST_F(ScrollContainerTest, APageRequestDuringADragWaitsForTheFingerToLift) {
     stage->injectTouch(0, TouchPhase::Began, 800, 500);
     stage->injectTouch(0, TouchPhase::Moved, 600, 500);

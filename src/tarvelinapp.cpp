@@ -25,12 +25,9 @@ public:
 
 private:
     // The stage keeps its logical size; only the output follows the window.
-    void resizeStage() {
-        int width = 0;
-        int height = 0;
-        if (SDL_Window* window = app_.window()) {
-            SDL_GetWindowSize(window, &width, &height);
-            app_.renderer().setViewport(width, height);
+    void resizeStage(platform::Event& event) {
+        if (auto* resize = dynamic_cast<platform::ResizeEvent*>(&event)) {
+            app_.renderer().setViewport(resize->width(), resize->height());
         }
     }
 

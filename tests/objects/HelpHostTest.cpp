@@ -58,6 +58,7 @@ protected:
 
 TEST_F(HelpHostTest, OpeningLaysContainerAndExitButtonAboveTheScreen) {
     const int before = screen->numChildren();
+    const double opened = headless.now();
     host->informer();
     ASSERT_EQ(screen->numChildren(), before + 2);
     EXPECT_EQ(screen->childAt(before), host->containeru);
@@ -72,7 +73,7 @@ TEST_F(HelpHostTest, OpeningLaysContainerAndExitButtonAboveTheScreen) {
     EXPECT_TRUE(headless.sounds().empty());
     headless.advance(1000.0 / 60.0);
     ASSERT_EQ(headless.sounds().size(), 1u);
-    EXPECT_EQ(headless.sounds()[0], (platform::SoundLogEntry{"In1s", 1, 1, 1}));
+    EXPECT_EQ(headless.sounds()[0], (platform::SoundLogEntry{"In1s", 1, 1, opened + 1}));
 }
 
 TEST_F(HelpHostTest, EachScrollPositionSnapsToItsPage) {
@@ -99,10 +100,11 @@ TEST_F(HelpHostTest, EachScrollPositionSnapsToItsPage) {
 }
 
 TEST_F(HelpHostTest, ThresholdsFollowThePageWidthOfTheHost) {
-    host = std::make_unique<HelpHost>(*screen, loadedHostAssets(), 1000);
+    // With a page width of 1400 the second threshold lies at 1450, not at 1416.
+    host = std::make_unique<HelpHost>(*screen, loadedHostAssets(), 1400);
     host->informer();
-    EXPECT_FLOAT_EQ(settleFrom(1049), kPage);
-    EXPECT_FLOAT_EQ(settleFrom(1051), 2 * kPage);
+    EXPECT_FLOAT_EQ(settleFrom(1430), kPage);
+    EXPECT_FLOAT_EQ(settleFrom(1451), 2 * kPage);
 }
 
 TEST_F(HelpHostTest, TheExitButtonClosesAndReleasesTheHelp) {

@@ -56,8 +56,7 @@ Headless::Headless(Options options) : storeDir_(std::move(options.storeDir)) {
     platform::Audio::clearLog();
 
     stage_ = std::make_shared<platform::Stage>(kStageWidth, kStageHeight);
-    platform::Clock::main().addFrameHook(
-        [stage = stage_.get()](double seconds) { stage->advanceFrame(seconds); });
+    stage_->attachToClock(platform::Clock::main());
     renderer_ = platform::Renderer::createSoftware(kStageWidth, kStageHeight);
 }
 

@@ -43,22 +43,18 @@ void Game::onAddedToStage() {
     drawGame();
     addEventListener(screenchange::NavigationEvent::CHANGE_SCREEN, this, &Game::onChangeScreen);
 
-    screenWelcome = std::make_shared<screen::MainScreen>();
-    screenWelcome->disposeTemporarily();
-    addChild(screenWelcome);
-
-    screenInGame = std::make_shared<screen::InGame>();
-    screenInGame->disposeTemporarily();
-    addChild(screenInGame);
+    screenWelcome = addScreen<screen::MainScreen>();
+    screenInGame = addScreen<screen::InGame>();
     screenInGame->setVisible(false);
+    screenBonusGame = addScreen<screen::BonusGame>();
+    screenBonusGame2 = addScreen<screen::BonusGame2>();
+}
 
-    screenBonusGame = std::make_shared<screen::BonusGame>();
-    screenBonusGame->disposeTemporarily();
-    addChild(screenBonusGame);
-
-    screenBonusGame2 = std::make_shared<screen::BonusGame2>();
-    screenBonusGame2->disposeTemporarily();
-    addChild(screenBonusGame2);
+template <class Screen> std::shared_ptr<Screen> Game::addScreen() {
+    auto made = std::make_shared<Screen>();
+    made->disposeTemporarily();
+    addChild(made);
+    return made;
 }
 
 void Game::onChangeScreen(platform::Event& event) {

@@ -40,6 +40,8 @@ public:
 
 private:
     void onAddedToStage();
+    // Makes a screen, lets it leave the view as it does at start-up, and adds it on top.
+    template <class Screen> std::shared_ptr<Screen> addScreen();
     void onChangeScreen(platform::Event& event);
 };
 

@@ -1,6 +1,5 @@
 #include "screen/InGame.h"
 
-#include "Assets.h"
 #include "platform/assets/AssetLoader.h"
 #include "platform/store/Store.h"
 #include "platform/time/Clock.h"
@@ -17,10 +16,7 @@ constexpr double kEntryDelaySeconds = 2;
 
 InGame::InGame() : deactivation_(*this, [this] { onExit(); }) {
     othertransisions::RegisterDefaults();
-    assets = std::make_shared<platform::AssetLoader>();
-    assets->enqueue(Assets::all());
-    assets->loadQueue([this](double ratio) { onLoadProgress(ratio); });
-    platform::Clock::main().juggler().add(assets);
+    assets = loadOwnAssets([this] { restore(); });
 }
 
 InGame::~InGame() {
@@ -79,12 +75,6 @@ void InGame::onExit() {
         newsave->set("highs", highs);
     }
     newsave->flush();
-}
-
-void InGame::onLoadProgress(double ratio) {
-    if (ratio >= 1) {
-        restore();
-    }
 }
 
 void InGame::restore() {

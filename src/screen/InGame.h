@@ -67,7 +67,6 @@ public:
     std::shared_ptr<platform::Store> newsave;
 
 private:
-    void onLoadProgress(double ratio);
     void restore();
     void exitSlide();
     // The exit cue: "holdi" 1 ms after the exit slide ends.

@@ -1,6 +1,5 @@
 #include "screen/MainScreen.h"
 
-#include "Assets.h"
 #include "platform/assets/AssetLoader.h"
 #include "platform/store/Store.h"
 #include "platform/time/Clock.h"
@@ -17,10 +16,7 @@ constexpr double kSwitchDelaySeconds = 2;
 
 MainScreen::MainScreen() : deactivation_(*this, [this] { onExit(); }) {
     othertransisions::RegisterDefaults();
-    assets = std::make_shared<platform::AssetLoader>();
-    assets->enqueue(Assets::all());
-    assets->loadQueue([this](double ratio) { onLoadProgress(ratio); });
-    platform::Clock::main().juggler().add(assets);
+    assets = loadOwnAssets([this] { restore(); });
 }
 
 MainScreen::~MainScreen() {
@@ -88,12 +84,6 @@ void MainScreen::onExit() {
     newsave->set("l", std::int64_t(l));
     newsave->set("highs", highs);
     newsave->flush();
-}
-
-void MainScreen::onLoadProgress(double ratio) {
-    if (ratio >= 1) {
-        restore();
-    }
 }
 
 void MainScreen::restore() {

@@ -70,7 +70,6 @@ public:
     double lol = 0;
 
 private:
-    void onLoadProgress(double ratio);
     // Reads the counters from the store when it holds any.
     void restore();
     void slideOut(double delaySeconds);

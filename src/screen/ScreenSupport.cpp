@@ -1,5 +1,6 @@
 #include "screen/ScreenSupport.h"
 
+#include "Assets.h"
 #include "platform/assets/AssetLoader.h"
 #include "platform/display/Stage.h"
 #include "platform/time/Clock.h"
@@ -48,6 +49,18 @@ std::shared_ptr<platform::Timer> soundCue(std::shared_ptr<platform::AssetLoader>
                                 platform::Event&) { loader->getSound(key)->play(startMs, loops); });
     timer->start();
     return timer;
+}
+
+std::shared_ptr<platform::AssetLoader> loadOwnAssets(std::function<void()> onLoaded) {
+    auto loader = std::make_shared<platform::AssetLoader>();
+    loader->enqueue(Assets::all());
+    loader->loadQueue([done = std::move(onLoaded)](double ratio) {
+        if (ratio >= 1) {
+            done();
+        }
+    });
+    platform::Clock::main().juggler().add(loader);
+    return loader;
 }
 
 DeactivationListener::DeactivationListener(platform::DisplayObject& owner,

@@ -33,6 +33,10 @@ std::shared_ptr<platform::Timer> soundCue(std::shared_ptr<platform::AssetLoader>
                                           std::string key, double delayMs, double startMs,
                                           int loops);
 
+// A loader of the whole embedded asset set of the registry, loading at once on the frame
+// scheduler; `onLoaded` runs when the load has completed. Returns the loader.
+std::shared_ptr<platform::AssetLoader> loadOwnAssets(std::function<void()> onLoaded);
+
 // Runs `onExit` on every deactivation of the application (the stage's "deactivate" event) while
 // the owner is on the stage. Listeners run in the order in which their owners joined the stage.
 class DeactivationListener {

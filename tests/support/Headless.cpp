@@ -6,6 +6,11 @@
 #include "platform/time/Transitions.h"
 #include "screen/UniformRandom.h"
 
+#if __has_include("resultsGenerator/BLACKBOX.h")
+#include "resultsGenerator/BLACKBOX.h"
+#define TARVELIN_HARNESS_SEEDS_ENGINE 1
+#endif
+
 #include <cstdlib>
 #include <stdexcept>
 
@@ -49,6 +54,9 @@ Headless::Headless(Options options) : storeDir_(std::move(options.storeDir)) {
     platform::Clock::main().reset();
     platform::Transitions::resetToStock();
     screen::UniformRandom::seed(options.seed);
+#ifdef TARVELIN_HARNESS_SEEDS_ENGINE
+    resetBLACKBOX(options.engineSeed);
+#endif
 
     SDL_Init(SDL_INIT_VIDEO);
     platform::Audio::open();

@@ -22,6 +22,8 @@ struct Options {
     std::filesystem::path storeDir;
     // Seed of the shell's random draws (reel starts).
     std::uint64_t seed = 1;
+    // Seed of the outcome engine, so that every result repeats (0 would take the clock).
+    std::uint32_t engineSeed = 1;
 };
 
 class Headless {

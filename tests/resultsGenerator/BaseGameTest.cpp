@@ -225,6 +225,10 @@ TEST(AutoNudges, CompleteAPairOnTheMiddleRowWithinTheBudget) {
     EXPECT_EQ(engine.generator.selectAutoNudges({0, 5, 0}, 5), (Counts{1, 0, 1}));
     EXPECT_EQ(engine.generator.getBestNudgesPair({0, 5, 0}, 5), (Counts{1, 0, 1}));
     EXPECT_EQ(engine.generator.getBestNudgesPair({0, 5, 0}, 0), (Counts{0, 0, 0}));
+    // Sevens are 3, 3 and 11 nudges away; a budget of 5 is shared, so they cannot both come,
+    // and the bonus symbol, already in view on reels 1 and 3, is the best pair: no nudges.
+    EXPECT_EQ(engine.generator.getBestNudgesPair({2, 2, 10}, 5), (Counts{0, 0, 0}));
+    EXPECT_EQ(engine.generator.getBestNudgesPair({2, 2, 10}, 6), (Counts{3, 3, 0}));
 }
 
 TEST(AutoNudges, SpendEveryNudgeAtOnce) {

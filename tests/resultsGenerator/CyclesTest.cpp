@@ -155,6 +155,20 @@ TEST(BonusCycles, APassPaysEachPrizeAsOftenAsTheControlTableSays) {
     EXPECT_EQ(bonusPass(75, [&] { return g.getBaseGameBonusResults(Stake::STAKE_BASE_100); }),
               high);
     EXPECT_EQ(bonusPass(75, [&] { return g.getBaseGameBonusResults(screensOwn100); }), high);
+    // The stake's value picks the cycle, its index the prize row.
+    EXPECT_EQ(bonusPass(75, [&] { return g.getBaseGameBonusResults(Stake(1, 50, false)); }),
+              (Prizes{{200, 64},
+                      {400, 1},
+                      {600, 1},
+                      {800, 1},
+                      {1000, 1},
+                      {2000, 1},
+                      {3000, 1},
+                      {4000, 1},
+                      {5000, 1},
+                      {6000, 1},
+                      {8000, 1},
+                      {10000, 1}}));
 }
 
 TEST(BonusCycles, BothBaseStakesAdvanceOneSharedPosition) {

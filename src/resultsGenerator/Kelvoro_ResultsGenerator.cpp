@@ -202,8 +202,20 @@ Kelvoro_ResultsGenerator::extractReelSymbolsWindow(const Positions& positions) c
 void Kelvoro_ResultsGenerator::evaluatePositionsForWins(const Positions& positions,
                                                         WinTypesByLine& winTypes,
                                                         bool allLines) const {
-    const Window window = extractReelSymbolsWindow(positions);
     winTypes.fill(WIN_NONE);
+    // Off the middle line the base game counts only three bonus symbols, which need the bonus
+    // symbol in every window; without that, line 14 is all there is to look at.
+    bool bonusInEveryWindow = true;
+    for (u32 reel = 0; reel < TOTAL_REELS; ++reel) {
+        bonusInEveryWindow =
+            bonusInEveryWindow && windowShowsBonus(reel, positionOf(positions, reel));
+    }
+    const Window window = extractReelSymbolsWindow(positions);
+    if (!allLines && !bonusInEveryWindow) {
+        winTypes[BASE_GAME_WIN_LINE] =
+            getWinTypeForSymbols(window[1][REEL_1], window[1][REEL_2], window[1][REEL_3]);
+        return;
+    }
     u32 line = 1;
     for (u32 r1 = 0; r1 < 3; ++r1) {
         for (u32 r2 = 0; r2 < 3; ++r2) {
@@ -547,41 +559,46 @@ std::uint32_t Kelvoro_ResultsGenerator::getNumNudgesSpin2() {
 
 void Kelvoro_ResultsGenerator::selectHolds(const Positions& positions, std::vector<bool>& holds,
                                            std::uint32_t stakeIndex) const {
-    std::array<u32, TOTAL_REELS> middlePattern{};
-    std::array<bool, TOTAL_REELS> bonusOffMiddle{};
+    std::array<u32, TOTAL_REELS> middle{};
+    std::array<bool, TOTAL_REELS> showsBonus{};
     for (u32 reel = 0; reel < TOTAL_REELS; ++reel) {
         const u32 p = positionOf(positions, reel);
-        middlePattern[reel] = patternOfSymbol(middleSymbol(reel, p));
-        bonusOffMiddle[reel] = symbolAt(reel, p) == SYM_QAL || symbolAt(reel, p + 2) == SYM_QAL;
+        middle[reel] = middleSymbol(reel, p);
+        showsBonus[reel] = windowShowsBonus(reel, p);
     }
+    // A held pair counts for a symbol when both reels show it on the middle row; for the bonus
+    // symbol, when both show it anywhere in their windows. The third reel is free to complete it.
+    const auto pairShows = [&](u32 combination, u32 symbol) {
+        for (u32 reel = 0; reel < TOTAL_REELS; ++reel) {
+            const bool held = HOLD_COMBINATIONS[combination][reel] == HOLDS_ON;
+            if (held && !(symbol == SYM_QAL ? showsBonus[reel] : middle[reel] == symbol)) {
+                return false;
+            }
+        }
+        return true;
+    };
     int chosen = -1;
     u32 bestPrize = 0;
+    // Highest symbol first and pairs in table order, so a tie keeps the earlier choice.
     for (u32 symbol = TOTAL_NUM_SYM; symbol >= 1; --symbol) {
-        for (u32 combination = 0; combination < MAX_NUM_COMBINATION; ++combination) {
-            std::array<u32, TOTAL_REELS> pattern{};
-            for (u32 reel = 0; reel < TOTAL_REELS; ++reel) {
-                pattern[reel] = HOLD_COMBINATIONS[combination][reel] == HOLD_POTENTIAL
-                                    ? SYMBOL_ALL_PATTERN
-                                    : middlePattern[reel];
-                // For the bonus symbol a reel counts wherever the symbol stands in its window.
-                if (symbol == SYM_QAL && pattern[reel] != SYM_QAL_PATTERN && bonusOffMiddle[reel]) {
-                    pattern[reel] = SYM_QAL_PATTERN;
-                }
-            }
-            if (combination < NUM_PAIR_COMBINATIONS) {
-                const u32 common = pattern[REEL_1] & pattern[REEL_2] & pattern[REEL_3];
-                if (common == patternOfSymbol(symbol)) {
-                    const u32 prize = getPrizeForWinType(symbol, stakeIndex);
-                    if (prize > bestPrize) {
-                        bestPrize = prize;
-                        chosen = static_cast<int>(combination);
-                    }
-                }
-            } else if (chosen < 0 && bestPrize == 0) {
-                const u32 heldReel = combination - NUM_PAIR_COMBINATIONS;
-                if ((pattern[heldReel] & SYM_QAL_PATTERN) != 0) {
+        for (u32 combination = 0; combination < NUM_PAIR_COMBINATIONS; ++combination) {
+            if (pairShows(combination, symbol)) {
+                const u32 prize = getPrizeForWinType(symbol, stakeIndex);
+                if (prize > bestPrize) {
+                    bestPrize = prize;
                     chosen = static_cast<int>(combination);
                 }
+            }
+        }
+    }
+    // Failing a pair, hold the first reel with the bonus symbol on its middle row, else the
+    // first that shows it on another row.
+    for (const bool anywhere : {false, true}) {
+        for (u32 combination = NUM_PAIR_COMBINATIONS;
+             chosen < 0 && combination < MAX_NUM_COMBINATION; ++combination) {
+            const u32 reel = combination - NUM_PAIR_COMBINATIONS;
+            if (anywhere ? showsBonus[reel] : middle[reel] == SYM_QAL) {
+                chosen = static_cast<int>(combination);
             }
         }
     }

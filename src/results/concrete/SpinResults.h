@@ -32,7 +32,9 @@ public:
     void setScatterWinlineID(std::uint32_t id) { _scatterWinlineID = id; }
 
 protected:
-    explicit SpinResults(const Stake& stake = Stake::STAKE_BASE_50) : _stake(stake) {}
+    explicit SpinResults(const Stake& stake = Stake::STAKE_BASE_50) : _stake(stake) {
+        _reelPositions.reserve(3); // one allocation for the three reels the engine appends
+    }
 
     // Width of the label column of the spin dumps.
     static constexpr std::size_t LABEL_WIDTH = 18;

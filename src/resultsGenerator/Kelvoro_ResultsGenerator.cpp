@@ -88,6 +88,18 @@ u32 firstPositionShowing(u32 reel, u32 start, u32 symbol, u32 row) {
     return s;
 }
 
+// A record without nudges left (or none at all) comes back itself; otherwise a new record of the
+// same form is made and filled.
+template <class Record, class Input, class Fill>
+std::shared_ptr<Input> recordAfterNudges(const std::shared_ptr<Input>& input, Fill fill) {
+    if (!input || !input->hasNudges()) {
+        return input;
+    }
+    auto record = std::make_shared<Record>();
+    fill(*record);
+    return record;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -149,35 +161,28 @@ std::uint32_t Kelvoro_ResultsGenerator::getNextGameId() {
     return _newGameId;
 }
 
-const std::vector<std::uint32_t>& Kelvoro_ResultsGenerator::winCycle(WinCycle cycle) const {
+Kelvoro_ResultsGenerator::CycleView Kelvoro_ResultsGenerator::cycleView(WinCycle cycle) const {
     switch (cycle) {
     case WinCycle::TOP_GAME:
-        return _topGameWinTable;
+        return {_topGameWinTable, _topGameCyclePosition};
     case WinCycle::TOP_GAME_BONUS:
-        return _topGameBonusWinTable;
+        return {_topGameBonusWinTable, _topGameBonusCyclePosition};
     case WinCycle::BASE_GAME:
-        return _baseGameWinTable;
+        return {_baseGameWinTable, _baseGameCyclePosition};
     case WinCycle::BASE_GAME_BONUS_LOW:
-        return _baseGameBonusWinLowTable;
+        return {_baseGameBonusWinLowTable, _baseGameBonusCyclePosition};
     case WinCycle::BASE_GAME_BONUS_HIGH:
         break;
     }
-    return _baseGameBonusWinHighTable;
+    return {_baseGameBonusWinHighTable, _baseGameBonusCyclePosition};
+}
+
+const std::vector<std::uint32_t>& Kelvoro_ResultsGenerator::winCycle(WinCycle cycle) const {
+    return cycleView(cycle).entries;
 }
 
 std::uint32_t Kelvoro_ResultsGenerator::cyclePosition(WinCycle cycle) const {
-    switch (cycle) {
-    case WinCycle::TOP_GAME:
-        return _topGameCyclePosition;
-    case WinCycle::TOP_GAME_BONUS:
-        return _topGameBonusCyclePosition;
-    case WinCycle::BASE_GAME:
-        return _baseGameCyclePosition;
-    case WinCycle::BASE_GAME_BONUS_LOW:
-    case WinCycle::BASE_GAME_BONUS_HIGH:
-        break;
-    }
-    return _baseGameBonusCyclePosition;
+    return cycleView(cycle).position;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -446,41 +451,30 @@ void Kelvoro_ResultsGenerator::generateHeldPositionsWithWin(std::uint32_t winTyp
                                                             const IBaseGameSpin1Results& spin1) {
     positions.clear();
     const Positions& spin1Positions = spin1.reelPositions();
-    const auto heldReelFails = [&](auto&& shows) {
+    const bool bonus = winType == WIN_QAL_X3;
+    // A held reel keeps the outcome only when it already shows its part: the symbol on the
+    // middle row, or for the bonus trigger the bonus symbol anywhere in its window.
+    const auto heldReelFails = [&] {
         for (u32 reel = 0; reel < TOTAL_REELS; ++reel) {
-            if (isHeld(spin1, reel) && !shows(reel, positionOf(spin1Positions, reel))) {
+            const u32 p = positionOf(spin1Positions, reel);
+            const bool shows =
+                bonus ? isScatterPosition(reel, p) : middleSymbol(reel, p) == winType;
+            if (isHeld(spin1, reel) && !shows) {
                 return true;
             }
         }
         return false;
     };
-    if (winType == WIN_NONE) {
-        findLosingBasePositions(positions, spin1);
-        return;
-    }
-    if (winType == WIN_QAL_X3) {
-        if (heldReelFails(isScatterPosition)) {
-            findLosingBasePositions(positions, spin1);
-            return;
-        }
-        for (u32 reel = 0; reel < TOTAL_REELS; ++reel) {
-            if (isHeld(spin1, reel)) {
-                positions.push_back(positionOf(spin1Positions, reel));
-            } else {
-                const ScatterPositions& scatter = SCATTER_POSITIONS[reel];
-                positions.push_back(scatter.positions[_rng->getRandom(scatter.count)]);
-            }
-        }
-        return;
-    }
-    const auto showsWin = [winType](u32 reel, u32 p) { return middleSymbol(reel, p) == winType; };
-    if (heldReelFails(showsWin)) {
+    if (winType == WIN_NONE || heldReelFails()) {
         findLosingBasePositions(positions, spin1);
         return;
     }
     for (u32 reel = 0; reel < TOTAL_REELS; ++reel) {
         if (isHeld(spin1, reel)) {
             positions.push_back(positionOf(spin1Positions, reel));
+        } else if (bonus) {
+            const ScatterPositions& scatter = SCATTER_POSITIONS[reel];
+            positions.push_back(scatter.positions[_rng->getRandom(scatter.count)]);
         } else {
             const u32 start = _rng->getRandom(REEL_LENGTH);
             positions.push_back(firstPositionShowing(reel, start, winType, 1));
@@ -670,44 +664,32 @@ void Kelvoro_ResultsGenerator::setHoldsAfterNudge(BaseGameSpinResults& record) c
 
 std::shared_ptr<IBaseGameSpin1Results> Kelvoro_ResultsGenerator::getBaseGameSpin1NudgedResults(
     const std::shared_ptr<IBaseGameSpin1Results>& spin1, std::uint32_t reel) {
-    if (!spin1 || !spin1->hasNudges()) {
-        return spin1;
-    }
-    auto record = std::make_shared<BaseGameSpin1Results>();
-    getBaseGameSpinNudgedResults(*spin1, reel, *record);
-    setHoldsAfterNudge(*record);
-    return record;
+    return recordAfterNudges<BaseGameSpin1Results>(spin1, [&](BaseGameSpin1Results& record) {
+        getBaseGameSpinNudgedResults(*spin1, reel, record);
+        setHoldsAfterNudge(record);
+    });
 }
 
 std::shared_ptr<IBaseGameSpin2Results> Kelvoro_ResultsGenerator::getBaseGameSpin2NudgedResults(
     const std::shared_ptr<IBaseGameSpin2Results>& spin2, std::uint32_t reel) {
-    if (!spin2 || !spin2->hasNudges()) {
-        return spin2;
-    }
-    auto record = std::make_shared<BaseGameSpin2Results>();
-    getBaseGameSpinNudgedResults(*spin2, reel, *record);
-    return record;
+    return recordAfterNudges<BaseGameSpin2Results>(spin2, [&](BaseGameSpin2Results& record) {
+        getBaseGameSpinNudgedResults(*spin2, reel, record);
+    });
 }
 
 std::shared_ptr<IBaseGameSpin1Results> Kelvoro_ResultsGenerator::getBaseGameSpin1AutonudgedResults(
     const std::shared_ptr<IBaseGameSpin1Results>& spin1) {
-    if (!spin1 || !spin1->hasNudges()) {
-        return spin1;
-    }
-    auto record = std::make_shared<BaseGameSpin1Results>();
-    getBaseGameSpinAutonudgedResults(*spin1, *record);
-    setHoldsAfterNudge(*record);
-    return record;
+    return recordAfterNudges<BaseGameSpin1Results>(spin1, [&](BaseGameSpin1Results& record) {
+        getBaseGameSpinAutonudgedResults(*spin1, record);
+        setHoldsAfterNudge(record);
+    });
 }
 
 std::shared_ptr<IBaseGameSpin2Results> Kelvoro_ResultsGenerator::getBaseGameSpin2AutonudgedResults(
     const std::shared_ptr<IBaseGameSpin2Results>& spin2) {
-    if (!spin2 || !spin2->hasNudges()) {
-        return spin2;
-    }
-    auto record = std::make_shared<BaseGameSpin2Results>();
-    getBaseGameSpinAutonudgedResults(*spin2, *record);
-    return record;
+    return recordAfterNudges<BaseGameSpin2Results>(spin2, [&](BaseGameSpin2Results& record) {
+        getBaseGameSpinAutonudgedResults(*spin2, record);
+    });
 }
 
 Kelvoro_ResultsGenerator::NudgeCounts

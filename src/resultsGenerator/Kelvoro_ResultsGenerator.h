@@ -139,6 +139,12 @@ public:
     static std::uint32_t gameIdAfter(std::uint32_t id);
 
 private:
+    struct CycleView {
+        const std::vector<std::uint32_t>& entries;
+        std::uint32_t position;
+    };
+    CycleView cycleView(WinCycle cycle) const;
+
     void populateWinTables();
     void randomizeCycleSeeds();
     void advanceBaseGameCyclePosition();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -18,83 +19,68 @@ std::uint32_t lineWinType(const ISpinResults& spin) {
     return spin.hasWinlines() ? spin.winlineWins()[0]->wintype() : 0;
 }
 
-TEST(Spin1, EntryZeroIsALossAndNeverDrawsHowToShowIt) {
-    Engine engine;
-    engine.skipToBaseEntry(0);
-    engine.rng.force({8, 0, 5, 0}); // loss search starts accepted at once; no nudges
-    engine.rng.startLog();
-    const auto spin = engine.generator.getBaseGameSpin1Results(STAKE);
-    EXPECT_EQ(engine.rng.bounds(), (Positions{24, 24, 24, 15}));
-    EXPECT_EQ(spin->reelPositions(), (Positions{8, 0, 5}));
-    EXPECT_TRUE(isLoss(*spin));
-    EXPECT_EQ(spin->numNudges(), 0u);
-    EXPECT_EQ(spin->holdsPattern(), (Holds{false, false, false}));
-}
-
-TEST(Spin1, ShownWinPaysTheMiddleLineAndStillSuggestsHolds) {
+TEST(Spin1, OutcomeFollowsTheEntryAndTheDrawThatShowsIt) {
+    const Holds none{false, false, false};
+    const Holds firstPair{true, true, false};
+    struct Case {
+        const char* what;
+        std::uint32_t entry;
+        std::initializer_list<std::uint32_t> forced;
+        Positions bounds, positions;
+        std::uint32_t lineWin;
+        bool scatter;
+        std::uint32_t nudges;
+        Holds holds;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"entry 0: a loss, with no draw on how to show it",
+         0,      {8, 0, 5, 0},        {24, 24, 24, 15},       {8, 0, 5},    0,      false, 0, none},
+        {"a shown win still gets its holds",
+         CHERRY, {0, 8},              {12, 15},               {16, 12, 7},  CHERRY, false, 0, firstPair},
+        {"a shown bonus trigger",
+         QAL,    {0, 14},             {12, 15},               {1, 19, 10},  0,      true,  0, firstPair},
+        {"search mode from strip position 0",
+         SEVEN,  {7, 0, 0, 0, 9},     {12, 24, 24, 24, 15},   {23, 23, 23}, SEVEN,  false, 0, firstPair},
+        {"near miss on reel 3: the pair left is suggested",
+         CHERRY, {0, 3, 2, 0, 0},     {12, 15, 3, 24, 15},    {16, 12, 0},  0,      false, 0, firstPair},
+        {"near miss on reel 1, then 5 + 3 nudges",
+         CHERRY, {0, 6, 0, 0, 7, 3},  {12, 15, 3, 24, 15, 4}, {3, 12, 7},   0,      false, 8, none},
+        {"nudge set-up on reel 1",
+         CHERRY, {0, 7, 0},           {12, 15, 3},            {21, 12, 7},  0,      false, 5, none},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        Engine engine;
+        engine.skipToBaseEntry(c.entry);
+        engine.rng.force(c.forced);
+        engine.rng.startLog();
+        const auto spin = engine.generator.getBaseGameSpin1Results(STAKE);
+        EXPECT_EQ(engine.rng.bounds(), c.bounds) << c.what;
+        EXPECT_EQ(spin->reelPositions(), c.positions) << c.what;
+        EXPECT_EQ(lineWinType(*spin), c.lineWin) << c.what;
+        EXPECT_EQ(spin->hasScatterWin(), c.scatter) << c.what;
+        EXPECT_EQ(spin->numNudges(), c.nudges) << c.what;
+        EXPECT_EQ(spin->holdsPattern(), c.holds) << c.what;
+        EXPECT_EQ(spin->state(), BaseGameSpinResults::STATE_INITIAL);
+        EXPECT_EQ(spin->stake(), STAKE);
+    }
     Engine engine;
     engine.skipToBaseEntry(CHERRY);
     engine.rng.force({0, 8});
-    engine.rng.startLog();
     const auto spin = engine.generator.getBaseGameSpin1Results(STAKE);
-    EXPECT_EQ(engine.rng.bounds(), (Positions{12, 15}));
-    EXPECT_EQ(spin->reelPositions(), (Positions{16, 12, 7}));
     ASSERT_EQ(spin->winlineWins().size(), 1u);
     EXPECT_EQ(spin->winlineWins()[0]->winlineID(), 14u);
     EXPECT_EQ(spin->totalWinnings(), 200u);
-    EXPECT_EQ(spin->numNudges(), 0u);
-    EXPECT_EQ(spin->holdsPattern(), (Holds{true, true, false}));
-    EXPECT_EQ(spin->state(), BaseGameSpinResults::STATE_INITIAL);
-    EXPECT_EQ(spin->stake(), STAKE);
 }
 
-TEST(Spin1, ShownBonusTriggersWithoutALineOrNudges) {
-    Engine engine;
-    engine.skipToBaseEntry(QAL);
-    engine.rng.force({0, 14});
-    engine.rng.startLog();
-    const auto spin = engine.generator.getBaseGameSpin1Results(STAKE);
-    EXPECT_EQ(engine.rng.bounds(), (Positions{12, 15}));
-    EXPECT_EQ(spin->reelPositions(), (Positions{1, 19, 10}));
-    EXPECT_TRUE(spin->hasScatterWin());
-    EXPECT_FALSE(spin->hasWinlines());
-    EXPECT_EQ(spin->numNudges(), 0u);
-}
-
-TEST(Spin1, NearMissMovesOneReelAndSuggestsThePairLeft) {
+TEST(Spin1, NudgingTheSetUpReelBringsTheWinBack) {
     Engine engine;
     engine.skipToBaseEntry(CHERRY);
-    engine.rng.force({0, 3, 2, 0, 0}); // table, near miss on reel 3 searched from 0, no nudges
-    engine.rng.startLog();
-    const auto spin = engine.generator.getBaseGameSpin1Results(STAKE);
-    EXPECT_EQ(engine.rng.bounds(), (Positions{12, 15, 3, 24, 15}));
-    EXPECT_EQ(spin->reelPositions(), (Positions{16, 12, 0}));
-    EXPECT_TRUE(isLoss(*spin));
-    EXPECT_EQ(spin->holdsPattern(), (Holds{true, true, false}));
-}
-
-TEST(Spin1, NearMissCanStillBeGrantedNudges) {
-    Engine engine;
-    engine.skipToBaseEntry(CHERRY);
-    engine.rng.force({0, 6, 0, 0, 7, 3}); // near miss on reel 1, then 5 + 3 nudges
-    const auto spin = engine.generator.getBaseGameSpin1Results(STAKE);
-    EXPECT_TRUE(isLoss(*spin));
-    EXPECT_EQ(spin->numNudges(), 8u);
-    EXPECT_EQ(spin->holdsPattern(), (Holds{false, false, false}));
-}
-
-TEST(Spin1, NudgeSetUpHidesTheWinThatNudgingBringsBack) {
-    Engine engine;
-    engine.skipToBaseEntry(CHERRY);
-    engine.rng.force({0, 7, 0}); // table, set up nudges on reel 1
-    engine.rng.startLog();
+    engine.rng.force({0, 7, 0}); // table, set up 5 nudges on reel 1
     std::shared_ptr<IBaseGameSpin1Results> spin = engine.generator.getBaseGameSpin1Results(STAKE);
-    EXPECT_EQ(engine.rng.bounds(), (Positions{12, 15, 3}));
-    EXPECT_EQ(spin->reelPositions(), (Positions{21, 12, 7})); // 16 + 5
-    EXPECT_TRUE(isLoss(*spin));
-    EXPECT_EQ(spin->numNudges(), 5u);
-    EXPECT_EQ(spin->holdsPattern(), (Holds{false, false, false}));
-
+    ASSERT_EQ(spin->numNudges(), 5u);
+    engine.rng.startLog();
     const std::uint32_t gameId = spin->gameId();
     for (std::uint32_t left = 4; left >= 1; --left) {
         spin = engine.generator.getBaseGameSpin1NudgedResults(spin, 0);
@@ -108,7 +94,7 @@ TEST(Spin1, NudgeSetUpHidesTheWinThatNudgingBringsBack) {
     EXPECT_EQ(lineWinType(*spin), CHERRY);
     EXPECT_EQ(spin->numNudges(), 0u);
     EXPECT_EQ(spin->holdsPattern(), (Holds{false, false, false}));
-    EXPECT_EQ(engine.rng.bounds().size(), 3u); // nudges draw nothing
+    EXPECT_TRUE(engine.rng.bounds().empty()); // nudges draw nothing
 }
 
 TEST(Spin1, DeadSpinGetsFiveToEightNudgesOnlyOnDrawSeven) {

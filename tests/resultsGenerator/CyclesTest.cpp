@@ -120,6 +120,23 @@ TEST(WinCycles, TopBonusSymbolsNeverShowAnotherLine) {
     }
 }
 
+// The bonus prizes by stake index: twelve for the base stakes, seven for the top stakes.
+const Counts PRIZE_ROW[] = {
+    {100, 200, 400, 600, 800, 1000, 2000, 3000, 4000, 5000, 6000, 8000},
+    {200, 400, 600, 800, 1000, 2000, 3000, 4000, 5000, 6000, 8000, 10000},
+    {400, 600, 1000, 1200, 2500, 3000, 5000},
+    {1000, 1200, 2000, 2500, 5000, 6000, 8000},
+};
+
+// How often each prize of the row comes in one pass of a cycle with these counts.
+Prizes expectedPrizes(const Counts& row, const Counts& counts) {
+    Prizes prizes;
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        prizes[row.at(i)] += counts[i];
+    }
+    return prizes;
+}
+
 template <class Request> Prizes bonusPass(int count, Request request) {
     Prizes prizes;
     for (int i = 0; i < count; ++i) {
@@ -130,45 +147,26 @@ template <class Request> Prizes bonusPass(int count, Request request) {
 
 TEST(BonusCycles, APassPaysEachPrizeAsOftenAsTheControlTableSays) {
     Kelvoro_ResultsGenerator g(99);
-    const Stake screensOwn100(1, 100, true);
-    EXPECT_EQ(
-        bonusPass(120, [&] { return g.getTopGameBonusResults(Stake::STAKE_TOP_100); }),
-        (Prizes{{400, 96}, {600, 10}, {1000, 5}, {1200, 3}, {2500, 3}, {3000, 2}, {5000, 1}}));
-    EXPECT_EQ(
-        bonusPass(120, [&] { return g.getTopGameBonusResults(Stake::STAKE_TOP_200); }),
-        (Prizes{{1000, 96}, {1200, 10}, {2000, 5}, {2500, 3}, {5000, 3}, {6000, 2}, {8000, 1}}));
-    EXPECT_EQ(bonusPass(75, [&] { return g.getBaseGameBonusResults(Stake::STAKE_BASE_50); }),
-              (Prizes{{100, 64},
-                      {200, 1},
-                      {400, 1},
-                      {600, 1},
-                      {800, 1},
-                      {1000, 1},
-                      {2000, 1},
-                      {3000, 1},
-                      {4000, 1},
-                      {5000, 1},
-                      {6000, 1},
-                      {8000, 1}}));
-    const Prizes high{{200, 32}, {400, 9},  {600, 7},  {800, 6},  {1000, 5}, {2000, 4},
-                      {3000, 3}, {4000, 3}, {5000, 2}, {6000, 2}, {8000, 1}, {10000, 1}};
-    EXPECT_EQ(bonusPass(75, [&] { return g.getBaseGameBonusResults(Stake::STAKE_BASE_100); }),
-              high);
-    EXPECT_EQ(bonusPass(75, [&] { return g.getBaseGameBonusResults(screensOwn100); }), high);
-    // The stake's value picks the cycle, its index the prize row.
-    EXPECT_EQ(bonusPass(75, [&] { return g.getBaseGameBonusResults(Stake(1, 50, false)); }),
-              (Prizes{{200, 64},
-                      {400, 1},
-                      {600, 1},
-                      {800, 1},
-                      {1000, 1},
-                      {2000, 1},
-                      {3000, 1},
-                      {4000, 1},
-                      {5000, 1},
-                      {6000, 1},
-                      {8000, 1},
-                      {10000, 1}}));
+    struct Case {
+        Stake stake;
+        bool top;
+        std::size_t row;
+        const Counts& counts;
+    };
+    const Case cases[] = {
+        {Stake::STAKE_TOP_100, true, 2, TOP_BONUS},
+        {Stake::STAKE_TOP_200, true, 3, TOP_BONUS},
+        {Stake::STAKE_BASE_50, false, 0, BASE_BONUS_LOW},
+        {Stake::STAKE_BASE_100, false, 1, BASE_BONUS_HIGH},
+        {Stake(1, 100, true), false, 1, BASE_BONUS_HIGH}, // the base screen's own stake of 100
+        {Stake(1, 50, false), false, 1, BASE_BONUS_LOW},  // the value picks the cycle
+    };
+    for (const Case& c : cases) {
+        const auto prizes = c.top
+                                ? bonusPass(120, [&] { return g.getTopGameBonusResults(c.stake); })
+                                : bonusPass(75, [&] { return g.getBaseGameBonusResults(c.stake); });
+        EXPECT_EQ(prizes, expectedPrizes(PRIZE_ROW[c.row], c.counts)) << c.stake.toString();
+    }
 }
 
 TEST(BonusCycles, BothBaseStakesAdvanceOneSharedPosition) {

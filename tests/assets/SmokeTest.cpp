@@ -1,0 +1,7 @@
+#include "EmbeddedAssets.h"
+
+#include <gtest/gtest.h>
+
+TEST(EmbeddedAssets, RegistryHasEightyEntries) {
+    EXPECT_EQ(registryAssets().size(), 80u);
+}

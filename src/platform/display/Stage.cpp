@@ -4,17 +4,6 @@
 
 namespace platform {
 
-namespace {
-void collectListeners(const DisplayObjectPtr& object, std::string_view type,
-                      std::vector<DisplayObjectPtr>& out) {
-    if (object->hasEventListener(type))
-        out.push_back(object);
-    if (auto* sprite = dynamic_cast<Sprite*>(object.get()))
-        for (const auto& child : sprite->children())
-            collectListeners(child, type, out);
-}
-} // namespace
-
 Touch Stage::Record::withTarget() const {
     Touch t = touch;
     t.target = target.lock();
@@ -94,11 +83,8 @@ void Stage::claimTouch(int id, const DisplayObjectPtr& owner) {
 }
 
 void Stage::advanceFrame(double passedSeconds) {
-    std::vector<DisplayObjectPtr> listeners;
-    collectListeners(self(), events::ENTER_FRAME, listeners);
     EnterFrameEvent event{passedSeconds};
-    for (const auto& o : listeners)
-        o->dispatchEvent(event);
+    broadcastTo(*this, event);
 }
 
 int Stage::attachToClock(Clock& clock) {

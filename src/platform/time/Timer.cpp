@@ -3,11 +3,14 @@
 #include "platform/events/Event.h"
 #include "platform/time/Clock.h"
 
-#include <cmath>
+#include <algorithm>
 
 namespace platform {
 
 namespace {
+// Ticks of a timer without end closer together than this (in ms) come once per frame at most.
+constexpr double kLeastInterval = 1e-3;
+
 double validDelay(double ms) {
     return ms >= 0 ? ms : 0; // also maps NaN to 0
 }
@@ -80,9 +83,10 @@ void Timer::tick(double frameEnd) {
         dispatchEventWith(events::TIMER_COMPLETE);
         return;
     }
-    if (repeatCount_ == 0 && due_ <= tickTime) {
-        // No time would pass before the next tick: let it wait for the next frame.
-        due_ = frameEnd;
+    if (repeatCount_ == 0 && due_ - tickTime < kLeastInterval) {
+        // Next to no time would pass before the next tick: it waits for the next frame, so a
+        // timer without end cannot hold the frame in an endless loop.
+        due_ = std::max(due_, frameEnd);
         deferredFrame_ = clock_.frameSerial() + 1;
     }
 }

@@ -225,6 +225,16 @@ const TimerCase kTimerCases[] = {
      },
      10,
      {"A1@1", "A2@2", "A!@2", "B1@3", "B2@4", "B!@4", "|"}},
+    {"AChainHoldsEachStepForTheDelaySetAtItsFirstTick",
+     [](Bench& b) {
+         Timer& a = b.make("A", 1, 2);
+         Timer& n = b.make("B", 1, 2);
+         b.onTick(a, 1, [&a] { a.setDelay(100); });
+         b.onComplete(a, [&n] { n.start(); });
+         a.start();
+     },
+     1000,
+     {"A1@1", "A2@101", "A!@101", "B1@102", "B2@103", "B!@103"}},
     {"ZeroDelayTicksAreDueAtOnce",
      [](Bench& b) {
          b.clock.advance(5);

@@ -41,7 +41,7 @@ TEST_F(TweenTest, ReadsTheStartValueWhenItFirstMovesAfterItsDelay) {
     t->setDelay(0.5);
     t->advanceTime(0.25);
     EXPECT_EQ(x, 0);
-    x = 6;                // changed during the delay: the tween starts from here
+    x = 6;               // changed during the delay: the tween starts from here
     t->advanceTime(0.5); // 0.25 s into the run
     EXPECT_DOUBLE_EQ(x, 7);
     EXPECT_DOUBLE_EQ(t->currentTime(), 0.25);
@@ -67,6 +67,30 @@ TEST_F(TweenTest, LastStepLandsExactlyOnTheTargetWithEveryStockCurve) {
         EXPECT_EQ(completions, 1) << name;
         EXPECT_TRUE(t->isComplete()) << name;
         EXPECT_EQ(t->transitionName(), name);
+    }
+}
+
+TEST_F(TweenTest, EndsInTheFrameThatReachesItsDurationDespiteRoundedSteps) {
+    // Sixtieth-of-a-second steps add up to a hair under 0.5 s, 0.85 s or 1 s.
+    struct Case {
+        double duration;
+        double delay;
+        double advanceMs;
+    };
+    const Case cases[] = {{0.5, 0, 500}, {0.85, 0, 850}, {1.0, 0, 1000}, {0.5, 2, 2500}};
+    for (const auto& c : cases) {
+        Clock::main().reset();
+        x = 0;
+        bool done = false;
+        auto t = Clock::main().juggler().tween([this] { return x; }, [this](double v) { x = v; }, 1,
+                                               c.duration, "linear", c.delay);
+        t->onComplete([&] { done = true; });
+        bool called = false;
+        Clock::main().juggler().delayCall([&] { called = true; }, c.duration + c.delay);
+        Clock::main().advance(c.advanceMs);
+        EXPECT_TRUE(done) << c.duration << " after " << c.delay;
+        EXPECT_TRUE(called) << c.duration << " after " << c.delay;
+        EXPECT_EQ(x, 1);
     }
 }
 

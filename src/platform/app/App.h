@@ -45,6 +45,8 @@ public:
     Stage& stage() { return *stage_; }
     const StagePtr& stagePtr() const { return stage_; }
     Renderer& renderer() { return *renderer_; }
+    // The window, or null without a display.
+    SDL_Window* window() const { return window_; }
 
     // Runs the loop until the window closes or quit() is called; returns the exit code (0, or 1
     // when there is no display).

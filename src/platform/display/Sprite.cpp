@@ -9,11 +9,13 @@ namespace platform {
 
 namespace {
 
-void collect(const DisplayObjectPtr& object, std::vector<DisplayObjectPtr>& out) {
-    out.push_back(object);
+void collect(const DisplayObjectPtr& object, std::string_view type,
+             std::vector<DisplayObjectPtr>& out) {
+    if (type.empty() || object->hasEventListener(type))
+        out.push_back(object);
     if (auto* sprite = dynamic_cast<Sprite*>(object.get()))
         for (const auto& child : sprite->children())
-            collect(child, out);
+            collect(child, type, out);
 }
 
 void broadcastWith(DisplayObject& object, std::string_view type) {
@@ -23,10 +25,14 @@ void broadcastWith(DisplayObject& object, std::string_view type) {
 
 } // namespace
 
-void broadcastTo(DisplayObject& object, Event& event) {
+std::vector<DisplayObjectPtr> snapshotTree(DisplayObject& root, std::string_view listeningTo) {
     std::vector<DisplayObjectPtr> all;
-    collect(object.self(), all);
-    for (const auto& o : all)
+    collect(root.self(), listeningTo, all);
+    return all;
+}
+
+void broadcastTo(DisplayObject& object, Event& event) {
+    for (const auto& o : snapshotTree(object, event.type()))
         o->dispatchEvent(event);
 }
 

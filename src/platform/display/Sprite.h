@@ -64,7 +64,11 @@ private:
 
 using SpritePtr = std::shared_ptr<Sprite>;
 
-// Dispatches `event` on `object` and, when it is a container, on every object inside it.
+// Dispatches `event` on `object` and, when it is a container, on every object inside it that
+// listens for it (the tree is read first, so listeners may change it).
 void broadcastTo(DisplayObject& object, Event& event);
+// `root` and everything inside it, parents first; only the objects listening for `listeningTo`
+// when a type is named.
+std::vector<DisplayObjectPtr> snapshotTree(DisplayObject& root, std::string_view listeningTo = {});
 
 } // namespace platform

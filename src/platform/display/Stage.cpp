@@ -4,16 +4,17 @@
 
 namespace platform {
 
-namespace {
-void collectListeners(const DisplayObjectPtr& object, std::string_view type,
-                      std::vector<DisplayObjectPtr>& out) {
-    if (object->hasEventListener(type))
-        out.push_back(object);
-    if (auto* sprite = dynamic_cast<Sprite*>(object.get()))
-        for (const auto& child : sprite->children())
-            collectListeners(child, type, out);
+Touch Stage::Record::withTarget() const {
+    Touch t = touch;
+    t.target = target.lock();
+    return t;
 }
-} // namespace
+
+Stage::Record Stage::record(Touch touch) {
+    Record r{touch, touch.target};
+    r.touch.target.reset();
+    return r;
+}
 
 void Stage::injectTouch(int id, TouchPhase phase, float stageX, float stageY) {
     if (phase == TouchPhase::Hover || phase == TouchPhase::Began) {
@@ -25,7 +26,7 @@ void Stage::injectTouch(int id, TouchPhase phase, float stageX, float stageY) {
         }
         // A press ends the hover of the same pointer.
         if (auto h = hovers_.find(id); h != hovers_.end()) {
-            Touch left = h->second;
+            Touch left = h->second.withTarget();
             hovers_.erase(h);
             if (left.target != target) {
                 const DisplayObjectPtr old = left.target;
@@ -33,14 +34,15 @@ void Stage::injectTouch(int id, TouchPhase phase, float stageX, float stageY) {
                 dispatchTouch(left, old);
             }
         }
-        Touch& t = touches_[id] = Touch{id, phase, stageX, stageY, stageX, stageY, target};
-        dispatchTouch(Touch(t), target);
+        const Touch t{id, phase, stageX, stageY, stageX, stageY, target};
+        touches_[id] = record(t);
+        dispatchTouch(t, target);
         return;
     }
     auto it = touches_.find(id);
     if (it == touches_.end())
         return;
-    Touch t = it->second;
+    Touch t = it->second.withTarget();
     t.previousGlobalX = t.globalX;
     t.previousGlobalY = t.globalY;
     t.globalX = stageX;
@@ -49,7 +51,7 @@ void Stage::injectTouch(int id, TouchPhase phase, float stageX, float stageY) {
     if (phase == TouchPhase::Ended)
         touches_.erase(it);
     else
-        it->second = t;
+        it->second = record(t);
     dispatchTouch(t, t.target);
 }
 
@@ -69,19 +71,20 @@ void Stage::drag(float fromX, float fromY, float toX, float toY, int steps) {
 
 void Stage::claimTouch(int id, const DisplayObjectPtr& owner) {
     auto it = touches_.find(id);
-    if (it == touches_.end() || !owner || it->second.target == owner)
+    if (it == touches_.end() || !owner)
         return;
-    const DisplayObjectPtr old = it->second.target;
-    it->second.target = owner;
-    dispatchTouch(it->second, old);
+    Touch t = it->second.withTarget();
+    const DisplayObjectPtr old = t.target;
+    if (old == owner)
+        return;
+    t.target = owner;
+    it->second = record(t);
+    dispatchTouch(t, old);
 }
 
 void Stage::advanceFrame(double passedSeconds) {
-    std::vector<DisplayObjectPtr> listeners;
-    collectListeners(self(), events::ENTER_FRAME, listeners);
     EnterFrameEvent event{passedSeconds};
-    for (const auto& o : listeners)
-        o->dispatchEvent(event);
+    broadcastTo(*this, event);
 }
 
 int Stage::attachToClock(Clock& clock) {
@@ -104,11 +107,11 @@ void Stage::hoverAt(int id, float stageX, float stageY, const DisplayObjectPtr& 
     Touch t{id, TouchPhase::Hover, stageX, stageY, stageX, stageY, target};
     DisplayObjectPtr old;
     if (auto h = hovers_.find(id); h != hovers_.end()) {
-        old = h->second.target;
-        t.previousGlobalX = h->second.globalX;
-        t.previousGlobalY = h->second.globalY;
+        old = h->second.target.lock();
+        t.previousGlobalX = h->second.touch.globalX;
+        t.previousGlobalY = h->second.touch.globalY;
     }
-    hovers_[id] = t;
+    hovers_[id] = record(t);
     if (old && old != target)
         dispatchTouch(t, old);
     dispatchTouch(t, target);

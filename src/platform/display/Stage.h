@@ -34,8 +34,8 @@ public:
     // Hands the rest of touch `id` to `owner` (a scrolling container taking over a drag); the
     // object that had it receives the touch once more with its new target, so it lets go.
     void claimTouch(int id, const DisplayObjectPtr& owner);
-    // The objects that the ongoing touches have reached, by id.
-    const std::map<int, Touch>& activeTouches() const { return touches_; }
+    // The number of touches under way (begun and not yet ended).
+    int numActiveTouches() const { return static_cast<int>(touches_.size()); }
 
     // Sends an EnterFrameEvent to every object on the stage that listens for it.
     void advanceFrame(double passedSeconds);
@@ -47,13 +47,20 @@ public:
     Matrix transformationMatrix() const override { return {}; }
 
 private:
+    // A touch as the stage keeps it: the target held weakly, since the stage itself may be it.
+    struct Record {
+        Touch touch; // without its target
+        std::weak_ptr<DisplayObject> target;
+        Touch withTarget() const;
+    };
+    static Record record(Touch touch);
     void dispatchTouch(const Touch& touch, const DisplayObjectPtr& to);
     void hoverAt(int id, float stageX, float stageY, const DisplayObjectPtr& target);
 
     int width_, height_;
     std::uint32_t color_;
-    std::map<int, Touch> touches_;
-    std::map<int, Touch> hovers_;
+    std::map<int, Record> touches_;
+    std::map<int, Record> hovers_;
 };
 
 using StagePtr = std::shared_ptr<Stage>;

@@ -1,5 +1,7 @@
 #include "platform/time/DelayedCall.h"
 
+#include "platform/time/TimeValues.h"
+
 #include <algorithm>
 
 namespace platform {
@@ -10,7 +12,7 @@ DelayedCall::DelayedCall(std::function<void()> fn, double delaySeconds) {
 
 void DelayedCall::reset(std::function<void()> fn, double delaySeconds) {
     fn_ = std::move(fn);
-    totalTime_ = delaySeconds >= 0 ? delaySeconds : 0; // also maps NaN to 0
+    totalTime_ = timevalues::nonNegative(delaySeconds);
     currentTime_ = 0;
     repeatCount_ = 1;
     calls_ = 0;
@@ -18,19 +20,19 @@ void DelayedCall::reset(std::function<void()> fn, double delaySeconds) {
 }
 
 void DelayedCall::setRepeatCount(int count) {
-    repeatCount_ = count < 0 ? 1 : count;
+    repeatCount_ = timevalues::repeatCount(count);
 }
 
 void DelayedCall::advanceTime(double seconds) {
     if (complete_ || !(seconds > 0))
         return;
     currentTime_ += seconds;
-    if (currentTime_ < totalTime_)
+    if (currentTime_ < totalTime_ - timevalues::TOLERANCE_SECONDS)
         return;
     ++calls_;
     const bool last = repeatCount_ != 0 && calls_ >= repeatCount_;
     // One call per step at most; the time beyond it counts towards the next wait.
-    currentTime_ = last ? totalTime_ : std::min(currentTime_ - totalTime_, totalTime_);
+    currentTime_ = last ? totalTime_ : std::clamp(currentTime_ - totalTime_, 0.0, totalTime_);
     complete_ = last;
     auto fn = fn_; // the call may reset this object
     if (fn)

@@ -2,18 +2,16 @@
 
 #include "platform/events/Event.h"
 #include "platform/time/Clock.h"
+#include "platform/time/TimeValues.h"
 
-#include <cmath>
+#include <algorithm>
 
 namespace platform {
 
 namespace {
-double validDelay(double ms) {
-    return ms >= 0 ? ms : 0; // also maps NaN to 0
-}
-int validRepeatCount(int count) {
-    return count < 0 ? 1 : count;
-}
+// Ticks of a timer without end closer together than this (in ms) come once per frame at most.
+constexpr double kLeastInterval = 1e-3;
+
 } // namespace
 
 std::shared_ptr<Timer> Timer::create(double delayMs, int repeatCount) {
@@ -21,7 +19,8 @@ std::shared_ptr<Timer> Timer::create(double delayMs, int repeatCount) {
 }
 
 Timer::Timer(Token, Clock& clock, double delayMs, int repeatCount)
-    : clock_(clock), delay_(validDelay(delayMs)), repeatCount_(validRepeatCount(repeatCount)) {}
+    : clock_(clock), delay_(timevalues::nonNegative(delayMs)),
+      repeatCount_(timevalues::repeatCount(repeatCount)) {}
 
 void Timer::start() {
     if (running_)
@@ -49,7 +48,7 @@ void Timer::reset() {
 }
 
 void Timer::setDelay(double ms) {
-    delay_ = validDelay(ms);
+    delay_ = timevalues::nonNegative(ms);
     if (running_ && !inLastTick_) {
         due_ = clock_.now() + delay_;
         deferredFrame_ = 0;
@@ -57,7 +56,7 @@ void Timer::setDelay(double ms) {
 }
 
 void Timer::setRepeatCount(int count) {
-    repeatCount_ = validRepeatCount(count);
+    repeatCount_ = timevalues::repeatCount(count);
 }
 
 void Timer::detach() {
@@ -80,9 +79,10 @@ void Timer::tick(double frameEnd) {
         dispatchEventWith(events::TIMER_COMPLETE);
         return;
     }
-    if (repeatCount_ == 0 && due_ <= tickTime) {
-        // No time would pass before the next tick: let it wait for the next frame.
-        due_ = frameEnd;
+    if (repeatCount_ == 0 && due_ - tickTime < kLeastInterval) {
+        // Next to no time would pass before the next tick: it waits for the next frame, so a
+        // timer without end cannot hold the frame in an endless loop.
+        due_ = std::max(due_, frameEnd);
         deferredFrame_ = clock_.frameSerial() + 1;
     }
 }

@@ -7,8 +7,8 @@
 //   new delay.
 // - Starting a running timer changes nothing; a stopped timer never completes.
 // - While it runs the clock holds it, so a timer its owner drops runs on to its end.
-// - A 0 ms timer (or one whose delay no longer moves time forward) that repeats without end
-//   ticks at most once per frame; with a repeat count it ticks that many times at once.
+// - A timer that repeats without end and whose delay is 0 (or under a microsecond) ticks at most
+//   once per frame; a 0 ms timer with a repeat count ticks that many times at once.
 
 #include "platform/events/EventDispatcher.h"
 

@@ -1,13 +1,16 @@
 #include "platform/time/Tween.h"
 
+#include "platform/time/TimeValues.h"
+
 #include <algorithm>
 
 namespace platform {
 
 namespace {
-double validTime(double seconds) {
-    return seconds >= 0 ? seconds : 0; // also maps NaN to 0
-}
+
+using timevalues::nonNegative;
+using timevalues::TOLERANCE_SECONDS;
+
 // The exact ends keep a tween from landing a rounding error away from its target.
 double blend(double start, double target, double eased) {
     if (eased == 1.0)
@@ -24,7 +27,7 @@ Tween::Tween(double durationSeconds, std::string transition) {
 
 void Tween::reset(double durationSeconds, std::string transition) {
     setTransition(std::move(transition));
-    totalTime_ = validTime(durationSeconds);
+    totalTime_ = nonNegative(durationSeconds);
     properties_.clear();
     time_ = 0;
     delay_ = 0;
@@ -50,17 +53,17 @@ void Tween::animate(std::function<double()> get, std::function<void(double)> set
 }
 
 void Tween::setDelay(double seconds) {
-    seconds = validTime(seconds);
+    seconds = nonNegative(seconds);
     time_ += delay_ - seconds;
     delay_ = seconds;
 }
 
 void Tween::setRepeatCount(int count) {
-    repeatCount_ = count < 0 ? 1 : count;
+    repeatCount_ = timevalues::repeatCount(count);
 }
 
 void Tween::setRepeatDelay(double seconds) {
-    repeatDelay_ = validTime(seconds);
+    repeatDelay_ = nonNegative(seconds);
 }
 
 double Tween::currentTime() const {
@@ -72,11 +75,11 @@ void Tween::advanceTime(double seconds) {
         return;
     const std::uint64_t serial = serial_;
     time_ += seconds;
-    if (time_ < 0 || (time_ == 0 && totalTime_ > 0))
+    if (time_ < (totalTime_ > 0 ? TOLERANCE_SECONDS : -TOLERANCE_SECONDS))
         return; // still waiting for the delay
     if (!started_ && !start(serial))
         return;
-    const bool ends = time_ >= totalTime_;
+    const bool ends = time_ >= totalTime_ - TOLERANCE_SECONDS;
     const double ratio = ends ? 1.0 : time_ / totalTime_;
     if (!applyRatio(ratio, serial))
         return;

@@ -33,27 +33,37 @@ TEST(App, QuittingDeactivatesOnceAndEndsTheLoop) {
     EXPECT_EQ(log, (std::vector<std::string>{"deactivate", "activate", "deactivate"}));
 }
 
-TEST(App, MouseInputReachesTheStageInStageCoordinates) {
+TEST(App, ResizingStretchesTheStageAndMouseInputFollows) {
     Clock::main().reset();
     App app({"test", 1366, 930, false});
     ASSERT_TRUE(app.ready());
-    SDL_SetWindowSize(SDL_GetWindowFromID(1), 683, 465); // any window of the app
+    std::vector<std::pair<int, int>> resizes;
+    app.stage().addEventListener(events::RESIZE, [&](Event& e) {
+        auto& r = static_cast<ResizeEvent&>(e);
+        resizes.push_back({r.width(), r.height()});
+    });
+    SDL_SetWindowSize(app.window(), 683, 930); // half as wide, as high
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        app.handleEvent(event);
+    ASSERT_FALSE(resizes.empty());
+    EXPECT_EQ(resizes.back(), (std::pair<int, int>{683, 930}));
+    EXPECT_EQ(app.renderer().outputWidth(), 683);
+
     std::vector<Point> began;
     app.stage().addEventListener(events::TOUCH, [&](Event& e) {
         if (auto* t = static_cast<TouchEvent&>(e).getTouch(&app.stage(), TouchPhase::Began))
             began.push_back({t->globalX, t->globalY});
     });
-    int w = 0, h = 0;
-    SDL_GetWindowSize(SDL_GetWindowFromID(1), &w, &h);
     SDL_Event press{};
     press.type = SDL_MOUSEBUTTONDOWN;
     press.button.button = SDL_BUTTON_LEFT;
-    press.button.x = w / 2;
-    press.button.y = h / 2;
+    press.button.x = 100;
+    press.button.y = 100;
     app.handleEvent(press);
     ASSERT_EQ(began.size(), 1u);
-    EXPECT_NEAR(began[0].x, 683, 2);
-    EXPECT_NEAR(began[0].y, 465, 2);
+    EXPECT_FLOAT_EQ(began[0].x, 200);
+    EXPECT_FLOAT_EQ(began[0].y, 100);
 }
 
 TEST(App, WithoutADisplayItSaysSoAndRunFails) {

@@ -111,11 +111,9 @@ TEST(DisplayList, EnterFrameReachesListenersOnTheStageOnly) {
     EXPECT_DOUBLE_EQ(seen, 0.25);
 }
 
-TEST(DisplayList, AlphaMultipliesDownAndSizeSettersScale) {
+TEST(DisplayList, SizeSettersScaleAndMasksClipBounds) {
     auto outer = std::make_shared<Sprite>();
-    outer->setAlpha(0.5f);
     auto q = outer->addChild(std::make_shared<Quad>(40, 20));
-    q->setAlpha(0.5f);
     q->setWidth(100);
     q->setHeight(10);
     EXPECT_FLOAT_EQ(q->scaleX(), 2.5f);

@@ -92,7 +92,7 @@ TEST(TouchRouting, LaterPhasesGoToTheTargetTheTouchBeganOn) {
     EXPECT_EQ(seenByA[1].first, TouchPhase::Moved);
     EXPECT_EQ(seenByA[2].first, TouchPhase::Ended);
     EXPECT_EQ(seenByA[2].second, (Point{250, 20}));
-    EXPECT_TRUE(s.stage->activeTouches().empty());
+    EXPECT_EQ(s.stage->numActiveTouches(), 0);
 }
 
 TEST(TouchRouting, HoverTellsTheObjectLeftBehind) {

@@ -38,6 +38,9 @@ StagePtr buildScene() {
         place(*stage, std::make_shared<Image>(Texture::solid(100, 100, 0xFFFFFFFF)), 400, 0);
     tinted->setColor(0x00FF00);
     place(*stage, std::make_shared<Quad>(200, 200, 0xFFFFFF), 0, 400)->setAlpha(0.5f);
+    auto faded = place(*stage, std::make_shared<Sprite>(), 0, 700);
+    faded->setAlpha(0.5f);
+    place(*faded, std::make_shared<Quad>(100, 100, 0xFFFFFF), 0, 0)->setAlpha(0.5f);
     auto masked = place(*stage, std::make_shared<Sprite>(), 600, 400);
     masked->setMask(Rect{0, 0, 100, 100});
     place(*masked, std::make_shared<Quad>(300, 300, 0x0000FF), -50, -50);
@@ -80,6 +83,7 @@ TEST_F(RendererTest, DrawsTheSceneStretchedToTheOutput) {
         {"below the quad, stretched", 75, 105, {0, 0, 0}},
         {"tinted picture", 337, 25, {0, 255, 0}},
         {"half transparent white", 75, 250, {128, 128, 128}},
+        {"alpha multiplied down the tree", 37, 375, {64, 64, 64}},
         {"inside the mask", 487, 225, {0, 0, 255}},
         {"child outside the mask", 562, 225, {0, 0, 0}},
         {"3D tile at its centre", 750, 150, {255, 255, 0}},
@@ -93,8 +97,8 @@ TEST_F(RendererTest, DrawsTheSceneStretchedToTheOutput) {
         EXPECT_NEAR(p.g, c.expected.g, 1) << c.what;
         EXPECT_NEAR(p.b, c.expected.b, 1) << c.what;
     }
-    EXPECT_EQ(renderer->stats().quads, 8);
-    EXPECT_LE(renderer->stats().drawCalls, 8);
+    EXPECT_EQ(renderer->stats().quads, 9);
+    EXPECT_LE(renderer->stats().drawCalls, 9);
 }
 
 TEST_F(RendererTest, OutputIsTheSameEveryTime) {

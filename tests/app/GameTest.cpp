@@ -77,7 +77,7 @@ TEST(GameNavigation, ThePlayoffTwoHandBackMayGoOnToTheTopGameInsideItsDispatch) 
     GameHarness h;
     h.finishLoading();
     h.base().credits = 0;
-    h.base().line27Enabled = false;
+    h.base().line27->setEnabled(false);
     auto& bonus = *h.game().screenBonusGame;
     NavigationEvent::send(h.base(), "playBonus");
     EXPECT_TRUE(bonus.visible());
@@ -178,7 +178,7 @@ TEST(GameRestart, TheNextRunRestoresTheSavedCounters) {
         EXPECT_EQ(h.base().credits, 250);
         EXPECT_EQ(h.base().l, 7000);
         EXPECT_EQ(h.base().highs, 12000);
-        EXPECT_TRUE(h.base().line27Enabled);
+        EXPECT_TRUE(h.base().line27->enabled());
         EXPECT_EQ(h.top().credits, 250);
         EXPECT_EQ(h.top().highs, 12000);
     }

@@ -1,0 +1,182 @@
+// The base game's money: the counters and their texts, win payments and bonus prizes, collect,
+// the record, game over and reset, the 10,000 transfer and the store.
+#include "screen/MainScreen.h"
+
+#include "platform/assets/AssetLoader.h"
+#include "platform/store/Store.h"
+#include "resultsGenerator/BLACKBOX.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace screen {
+namespace {
+
+constexpr double kStartCoins = 10000;
+constexpr std::int32_t kStartRecord = 10000;
+constexpr std::int32_t kTransferBlock = 10000;
+constexpr float kResetBottomMargin = 170;
+
+// A counter as the player reads it: the plain decimal of its whole value.
+std::string wholeText(double value) {
+    if (!std::isfinite(value)) {
+        return "0";
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "%.0f", std::trunc(value));
+    return text;
+}
+
+// A stored bet is 50 or 100; anything else (a hand-edited file) counts as 100.
+double storedBet(std::optional<std::int64_t> value) {
+    return value == 50 ? 50 : 100;
+}
+
+} // namespace
+
+void MainScreen::showPoints() {
+    creditxt->setText(wholeText(credits));
+}
+
+void MainScreen::showCoins() {
+    m_TextField->setText(wholeText(l));
+}
+
+void MainScreen::showRecord() {
+    wintxt->setText(wholeText(highs));
+}
+
+void MainScreen::showNudges() {
+    nudgetxt->setText(wholeText(lol));
+}
+
+void MainScreen::payLineWin(const IBaseGameSpinResults& record) {
+    credits = addCounters(credits, wholeInt32(record.winlineWins().front()->amountWon()));
+    showPoints();
+}
+
+void MainScreen::askBonusPrize() {
+    Ibonus = BLACKBOX().getBaseGameBonusResults(stake);
+    p1 = Ibonus->prizeValue();
+    bonusPending_ = true;
+}
+
+void MainScreen::paying() {
+    cashreg();
+    l += credits;
+    showCoins();
+    credits = 0;
+    showPoints();
+    line27->setEnabled(false);
+    rnfi->setEnabled(false);
+}
+
+void MainScreen::cashreg() {
+    play("Cashreg", 1, 2);
+}
+
+void MainScreen::gameOverCheck() {
+    // A bonus prize still to come would land on top of the reset's fresh coins.
+    if (credits != 0 || l != 0 || bonusPending_) {
+        return;
+    }
+    if (background2->parent() && background2->visible()) {
+        return;
+    }
+    background->setAlpha(0.5f);
+    addChild(background2);
+    background2->setVisible(true);
+    const auto& backdrop = *background;
+    newreset->setPosition((backdrop.width() - newreset->width()) / 2,
+                          backdrop.height() - kResetBottomMargin);
+    addChild(newreset);
+    newreset->setScaleWhenDown(1);
+    newreset->setVisible(true);
+}
+
+void MainScreen::resetgamenow() {
+    l = kStartCoins;
+    showCoins();
+    background->setAlpha(1);
+    background2->setVisible(false);
+    newreset->setVisible(false);
+}
+
+void MainScreen::recordCheck() {
+    if (l > highs) {
+        addChild(savehigh);
+        savehigh->setVisible(true);
+    } else {
+        savehigh->setVisible(false);
+    }
+}
+
+void MainScreen::saveme() {
+    // The top game holds the counters from the request to leave until they are copied back,
+    // which would undo a record banked meanwhile.
+    if (leaving_) {
+        return;
+    }
+    highs = wholeInt32(l);
+    l = kStartCoins;
+    showCoins();
+    showRecord();
+    savehigh->setVisible(false);
+}
+
+void MainScreen::transferBlock() {
+    if (credits <= kTransferBlock) {
+        return;
+    }
+    cashreg();
+    l += kTransferBlock;
+    credits -= kTransferBlock;
+    showCoins();
+    showPoints();
+}
+
+void MainScreen::restore() {
+    newsave = platform::Store::open("tarvelinapp");
+    if (!newsave->has("credits")) {
+        return;
+    }
+    credits = wholeInt32(double(*newsave->get("credits")));
+    l = double(newsave->get("l").value_or(std::int64_t(kStartCoins)));
+    highs = wholeInt32(double(newsave->get("highs").value_or(kStartRecord)));
+    bet1 = storedBet(newsave->get("bet"));
+    if (credits > 0) {
+        line27->setEnabled(true);
+        rnfi->setEnabled(true);
+    }
+    gameOverCheck();
+    recordCheck();
+    showCoins();
+    showRecord();
+    showPoints();
+}
+
+void MainScreen::storeWhole(std::string_view key, double value) {
+    if (std::isnan(value)) {
+        return;
+    }
+    constexpr double lo = double(std::numeric_limits<std::int64_t>::min());
+    constexpr double hi = 9.2e18; // below the largest int64, so the conversion is defined
+    newsave->set(key, std::int64_t(std::trunc(std::clamp(value, lo, hi))));
+}
+
+void MainScreen::onExit() {
+    if (!newsave) {
+        return;
+    }
+    const auto age = newsave->get("age").value_or(0);
+    newsave->set("age", age < std::numeric_limits<std::int64_t>::max() ? age + 1 : age);
+    newsave->set("credits", credits);
+    storeWhole("bet", bet1);
+    storeWhole("l", l);
+    newsave->set("highs", highs);
+    newsave->flush();
+}
+
+} // namespace screen

@@ -130,4 +130,14 @@ TEST_F(BaseGameTest, ThePickersTakeTouchesOverTheReelsBeforeTheFirstSpin) {
     EXPECT_EQ(s().nudgeme, 0);
 }
 
+TEST_F(BaseGameTest, TheInfoButtonOpensTheHelpOverTheScreenAndItsExitClosesIt) {
+    tap(*s().infi);
+    ASSERT_TRUE(s().help->isOpen());
+    const auto children = s().numChildren();
+    tap(*s().infi);
+    EXPECT_EQ(s().numChildren(), children) << "the help covers the info button";
+    h->tap(62, 52);
+    EXPECT_FALSE(s().help->isOpen());
+}
+
 } // namespace

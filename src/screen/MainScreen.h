@@ -275,6 +275,8 @@ private:
 
     // Spin 1 parts.
     void chooseStake();
+    // Shows the bet picture of 50 or of 100.
+    void showBetPicture(bool fifty);
     void debitStake();
     void startSpin1Reels();
     void showHoldsSuggested();
@@ -303,6 +305,11 @@ private:
     void recordCheck();
     void transferBlock();
     void payLineWin(const IBaseGameSpinResults& record);
+    // The line win at the end of a spin or a nudge: the four buttons by the points before it,
+    // the blink, the payment, and the way to the top game when there were no points.
+    void settleLineWin(const IBaseGameSpinResults& record);
+    // A bonus trigger: spin and bet off, the bonus after `delayMs`, its prize asked for now.
+    void triggerBonus(double delayMs);
     void askBonusPrize();
     void storeWhole(std::string_view key, double value);
     void showPoints();

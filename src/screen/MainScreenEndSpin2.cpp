@@ -1,8 +1,6 @@
 // The end of spin 2: it settles the play from the spin-2 record and then runs the money checks.
 #include "screen/MainScreen.h"
 
-#include "platform/time/Timer.h"
-
 namespace screen {
 namespace {
 constexpr double kSpin2BonusDelayMs = 100;
@@ -18,25 +16,10 @@ void MainScreen::onEndRotation1() {
 
     const bool win = record->hasWinlines();
     if (win) {
-        const bool hadPoints = credits > 0;
-        for (const auto& button : {line27, spin_btn, bet, rnfi}) {
-            button->setEnabled(hadPoints);
-        }
-        winhighlight();
-        payLineWin(*record);
-        if (!line27->enabled()) {
-            switchToTopGame();
-        }
+        settleLineWin(*record);
     }
-
     if (record->hasScatterWin()) {
-        spin_btn->setEnabled(false);
-        bet->setEnabled(false);
-        totev = platform::Timer::create(kSpin2BonusDelayMs, 1);
-        onTimer(*totev, platform::events::TIMER, [this] { mytev(); });
-        totev->start();
-        askBonusPrize();
-        setSpinAction(SpinAction::spin);
+        triggerBonus(kSpin2BonusDelayMs);
     }
 
     nudgeing = record->numNudges() > 0 && !win;

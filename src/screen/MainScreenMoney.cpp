@@ -4,6 +4,7 @@
 
 #include "platform/assets/AssetLoader.h"
 #include "platform/store/Store.h"
+#include "platform/time/Timer.h"
 #include "resultsGenerator/BLACKBOX.h"
 
 #include <algorithm>
@@ -55,6 +56,28 @@ void MainScreen::showNudges() {
 void MainScreen::payLineWin(const IBaseGameSpinResults& record) {
     credits = addCounters(credits, wholeInt32(record.winlineWins().front()->amountWon()));
     showPoints();
+}
+
+void MainScreen::settleLineWin(const IBaseGameSpinResults& record) {
+    const bool hadPoints = credits > 0;
+    for (const auto& button : {line27, spin_btn, bet, rnfi}) {
+        button->setEnabled(hadPoints);
+    }
+    winhighlight();
+    payLineWin(record);
+    if (!line27->enabled()) {
+        switchToTopGame();
+    }
+}
+
+void MainScreen::triggerBonus(double delayMs) {
+    spin_btn->setEnabled(false);
+    bet->setEnabled(false);
+    totev = platform::Timer::create(delayMs, 1);
+    onTimer(*totev, platform::events::TIMER, [this] { mytev(); });
+    totev->start();
+    askBonusPrize();
+    setSpinAction(SpinAction::spin);
 }
 
 void MainScreen::askBonusPrize() {

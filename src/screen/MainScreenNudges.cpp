@@ -108,15 +108,7 @@ void MainScreen::onEndRotationnudge() {
         showPickers(false);
         lol = 0;
         nm->stop();
-        const bool hadPoints = credits > 0;
-        for (const auto& button : {line27, spin_btn, bet, rnfi}) {
-            button->setEnabled(hadPoints);
-        }
-        winhighlight();
-        payLineWin(*record);
-        if (!line27->enabled()) {
-            switchToTopGame();
-        }
+        settleLineWin(*record);
         setEndHandler(EndHandler::onEndRotation1);
         setSpinAction(SpinAction::spin);
     }
@@ -126,13 +118,7 @@ void MainScreen::onEndRotationnudge() {
         lol = 0;
         showNudges();
         showPickers(false);
-        spin_btn->setEnabled(false);
-        bet->setEnabled(false);
-        totev = platform::Timer::create(kNudgeBonusDelayMs, 1);
-        onTimer(*totev, platform::events::TIMER, [this] { mytev(); });
-        totev->start();
-        askBonusPrize();
-        setSpinAction(SpinAction::spin);
+        triggerBonus(kNudgeBonusDelayMs);
         setEndHandler(EndHandler::onEndRotation1);
     }
     if (!rest2 && !win && !bonus && spent) {

@@ -75,8 +75,7 @@ void MainScreen::chooseStake() {
     if (credits > 0) {
         stake = Stake::STAKE_BASE_100;
         bet1 = 100;
-        bet100->setVisible(true);
-        bet50->setVisible(false);
+        showBetPicture(false);
     }
 }
 
@@ -87,8 +86,12 @@ void MainScreen::debitStake() {
     } else {
         l -= bet1; // unchecked: coins may fall below 0
     }
-    bet50->setVisible(bet1 == 50);
-    bet100->setVisible(bet1 != 50);
+    showBetPicture(bet1 == 50);
+}
+
+void MainScreen::showBetPicture(bool fifty) {
+    bet50->setVisible(fifty);
+    bet100->setVisible(!fifty);
 }
 
 void MainScreen::startSpin1Reels() {
@@ -116,16 +119,14 @@ void MainScreen::onBetTouched() {
 
 void MainScreen::click1() {
     bet1 = 50;
-    bet50->setVisible(true);
-    bet100->setVisible(false);
+    showBetPicture(true);
     tom = soundTimer(1, 1, "E1s", 1, 1);
     betNextIsClick2_ = true;
 }
 
 void MainScreen::click2() {
     bet1 = 100;
-    bet100->setVisible(true);
-    bet50->setVisible(false);
+    showBetPicture(false);
     tom = soundTimer(1, 1, "E1s", 1, 1);
     betNextIsClick2_ = false;
 }
@@ -139,15 +140,7 @@ void MainScreen::onEndRotation() {
 
     const bool win = record->hasWinlines();
     if (win) {
-        const bool hadPoints = credits > 0;
-        for (const auto& button : {line27, spin_btn, bet, rnfi}) {
-            button->setEnabled(hadPoints);
-        }
-        winhighlight();
-        payLineWin(*record);
-        if (!line27->enabled()) {
-            switchToTopGame();
-        }
+        settleLineWin(*record);
         setSpinAction(SpinAction::spin);
     }
 
@@ -164,13 +157,7 @@ void MainScreen::onEndRotation() {
     showPickers(nudgeing);
 
     if (record->hasScatterWin()) {
-        spin_btn->setEnabled(false);
-        bet->setEnabled(false);
-        totev = platform::Timer::create(kSpin1BonusDelayMs, 1);
-        onTimer(*totev, platform::events::TIMER, [this] { mytev(); });
-        totev->start();
-        askBonusPrize();
-        setSpinAction(SpinAction::spin);
+        triggerBonus(kSpin1BonusDelayMs);
     }
 
     if (!win && !nudgeing && !record->hasScatterWin()) {

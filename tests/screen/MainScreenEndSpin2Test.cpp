@@ -6,12 +6,7 @@
 
 namespace {
 
-using basegame::Action;
-using basegame::BaseGameTest;
-using basegame::End;
-using basegame::holdsPhase;
-using basegame::kFrameMs;
-using basegame::play;
+using namespace basegame;
 
 using Spin2Check = std::function<bool(const IBaseGameSpin2Results&)>;
 

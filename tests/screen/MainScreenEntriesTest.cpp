@@ -3,9 +3,7 @@
 
 namespace {
 
-using basegame::Action;
-using basegame::BaseGameTest;
-using basegame::kFrameMs;
+using namespace basegame;
 
 class Entries : public BaseGameTest {
 protected:

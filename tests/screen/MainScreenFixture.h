@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -87,6 +88,21 @@ protected:
 
     // Sets the engine to the first seed whose results are the wanted ones.
     void arrange(const Outcome& wanted) { resetBLACKBOX(seedFor(wanted)); }
+
+    // Plays spin 1 into the holds phase with no hold suggested, with `points` to stake from.
+    void toHoldsPhase(std::int32_t points = 1000) {
+        arrange(play(Stake::STAKE_BASE_100, [](const IBaseGameSpin1Results& r) {
+            return holdsPhase(r) && !r.hasHolds();
+        }));
+        s().credits = points;
+        tap(*s().spin_btn);
+        untilStopped();
+        advance(10);
+    }
+    // The hold button over reel 0, 1 or 2.
+    platform::Button& holdButton(std::size_t reel) {
+        return *std::array{s().teni1, s().teni2, s().teni3}[reel];
+    }
 
     // Touches spin and waits until the reels have stopped and the end of the spin has run.
     void spinAndWait() {

@@ -5,29 +5,11 @@
 
 namespace {
 
-using basegame::Action;
-using basegame::BaseGameTest;
-using basegame::End;
-using basegame::holdsPhase;
-using basegame::kFrameMs;
-using basegame::play;
+using namespace basegame;
 using Held = std::array<bool, 3>;
 
 class Holds : public BaseGameTest {
 protected:
-    // Plays spin 1 up to the holds phase with no hold suggested, points above 0.
-    void toHoldsPhase() {
-        arrange(play(Stake::STAKE_BASE_100, [](const IBaseGameSpin1Results& r) {
-            return holdsPhase(r) && !r.hasHolds();
-        }));
-        s().credits = 1000;
-        tap(*s().spin_btn);
-        untilStopped();
-        advance(10);
-    }
-    platform::Button& holdButton(std::size_t reel) {
-        return *std::array{s().teni1, s().teni2, s().teni3}[reel];
-    }
     std::array<std::int32_t, 3> rowValues(std::size_t reel) {
         std::array<std::int32_t, 3> values{};
         const auto& rows = s().wheelmatrix->wheels()[reel]->img_icons;

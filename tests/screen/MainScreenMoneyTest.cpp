@@ -5,8 +5,7 @@
 
 namespace {
 
-using basegame::BaseGameTest;
-using basegame::play;
+using namespace basegame;
 
 TEST_F(BaseGameTest, CollectMovesEveryPointIntoTheCoins) {
     struct Case {

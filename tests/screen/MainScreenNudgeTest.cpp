@@ -5,12 +5,7 @@
 
 namespace {
 
-using basegame::Action;
-using basegame::BaseGameTest;
-using basegame::End;
-using basegame::holdsPhase;
-using basegame::kFrameMs;
-using basegame::Outcome;
+using namespace basegame;
 
 // Nudges `record` with `reel` until a win, a trigger or no nudges are left; returns the last
 // record and counts the nudges in `steps`.

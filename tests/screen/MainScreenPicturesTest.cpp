@@ -8,9 +8,7 @@
 
 namespace {
 
-using basegame::BaseGameTest;
-using basegame::holdsPhase;
-using basegame::play;
+using namespace basegame;
 
 std::uint32_t pixelAt(SDL_Surface* surface, int x, int y) {
     const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;

@@ -7,10 +7,7 @@
 
 namespace {
 
-using basegame::Action;
-using basegame::BaseGameTest;
-using basegame::End;
-using basegame::kFrameMs;
+using namespace basegame;
 
 TEST(MainScreenStart, LogoThenLoadingThenTheStartPictureForTwoSeconds) {
     harness::GameHarness h;

@@ -4,10 +4,7 @@
 
 namespace {
 
-using basegame::BaseGameTest;
-using basegame::holdsPhase;
-using basegame::kFrameMs;
-using basegame::play;
+using namespace basegame;
 
 struct Cue {
     std::string key;
@@ -18,17 +15,6 @@ struct Cue {
 
 class Sounds : public BaseGameTest {
 protected:
-    // Spin 1 up to the holds phase with no suggestion, points above 0.
-    void toHoldsPhase() {
-        arrange(play(Stake::STAKE_BASE_100, [](const IBaseGameSpin1Results& r) {
-            return holdsPhase(r) && !r.hasHolds();
-        }));
-        s().credits = 1000;
-        spinAndWait();
-    }
-    platform::Button& hold(std::size_t reel) {
-        return *std::array{s().teni1, s().teni2, s().teni3}[reel];
-    }
     // The cues heard from `step` up to `untilMs` after it.
     std::vector<Cue> heard(double step, double untilMs) {
         advance(step + untilMs - now());
@@ -75,7 +61,7 @@ TEST_F(Sounds, TheSpin2FamilyStartsItsSoundAndBeatsItsDrum) {
         toHoldsPhase();
         for (std::size_t reel = 0; reel < 3; ++reel) {
             if (c.held[reel]) {
-                tap(hold(reel));
+                tap(holdButton(reel));
             }
         }
         advance(10);

@@ -4,12 +4,7 @@
 
 namespace {
 
-using basegame::Action;
-using basegame::BaseGameTest;
-using basegame::End;
-using basegame::holdsPhase;
-using basegame::kFrameMs;
-using basegame::play;
+using namespace basegame;
 
 bool lineWin(const IBaseGameSpin1Results& r) {
     return r.hasWinlines();

@@ -11,7 +11,7 @@
 
 namespace {
 
-using basegame::BaseGameTest;
+using namespace basegame;
 using Values = std::map<std::string, std::int64_t>;
 
 class Store : public BaseGameTest {

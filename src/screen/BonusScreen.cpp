@@ -126,14 +126,9 @@ void BonusScreen::initialize() {
     bonbon1->setVisible(false);
     bonbon->setVisible(false);
     textField1->setVisible(false);
-    tm->start();
-    bonbon1->setLoop(false);
-    tm->addEventListener(TIMER, this, &BonusScreen::hojam);
-    tm->addEventListener(TIMER_COMPLETE, this, &BonusScreen::hojam0);
-    tm2 = platform::Timer::create(kPrizeTickMs, kPrizeTicks);
-    tm2->addEventListener(TIMER, this, &BonusScreen::hojam2);
-    tm2->addEventListener(TIMER_COMPLETE, this, &BonusScreen::ho2);
-    bonbon->addEventListener(TRIGGERED, this, &BonusScreen::runbon);
+    // On the first entry Hola has done this already: the cursor timer runs on unchanged and
+    // the registrations stay single, but the timer gains a second completion handler.
+    startCursor(&BonusScreen::hojam0);
     setVisible(true);
 }
 
@@ -141,14 +136,22 @@ void BonusScreen::Hola() {
     bonbon1->setVisible(false);
     textField1->setVisible(false);
     background->removeEventListener(TRIGGERED, this, &BonusScreen::Hola);
+    startCursor(&BonusScreen::endfirstloop);
+}
+
+void BonusScreen::startCursor(void (BonusScreen::*onLastTick)()) {
     tm->start();
     bonbon1->setLoop(false);
     tm->addEventListener(TIMER, this, &BonusScreen::hojam);
-    tm->addEventListener(TIMER_COMPLETE, this, &BonusScreen::endfirstloop);
+    tm->addEventListener(TIMER_COMPLETE, this, onLastTick);
     tm2 = platform::Timer::create(kPrizeTickMs, kPrizeTicks);
+    listenToPrizeTimer();
+    bonbon->addEventListener(TRIGGERED, this, &BonusScreen::runbon);
+}
+
+void BonusScreen::listenToPrizeTimer() {
     tm2->addEventListener(TIMER, this, &BonusScreen::hojam2);
     tm2->addEventListener(TIMER_COMPLETE, this, &BonusScreen::ho2);
-    bonbon->addEventListener(TRIGGERED, this, &BonusScreen::runbon);
 }
 
 void BonusScreen::adding() {
@@ -225,8 +228,7 @@ void BonusScreen::runbon() {
     bonbon1->setVisible(true);
     bonbon1->setLoop(true); // a clip resting on its last frame starts again from its first
     tm2->start();
-    tm2->addEventListener(TIMER, this, &BonusScreen::hojam2);
-    tm2->addEventListener(TIMER_COMPLETE, this, &BonusScreen::ho2);
+    listenToPrizeTimer(); // registered already: one registration each
     addChild(bonbon1);
 }
 

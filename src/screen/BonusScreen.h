@@ -78,6 +78,10 @@ private:
     void InitScene();
     // First-entry hook, raised through the background's tap event.
     void Hola();
+    // Starts the cursor timer with its hops and `onLastTick` on completion, turns the prize
+    // clip's looping off, makes the prize timer and listens for touches on the cursor.
+    void startCursor(void (BonusScreen::*onLastTick)());
+    void listenToPrizeTimer();
     // Lays one tile (a tick of the tile timer).
     void adding();
     // Shows the cursor on position 0.

@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 
 #include <chrono>
+#include <set>
 #include <stdexcept>
 
 namespace platform {
@@ -28,9 +29,9 @@ void checkFontXml(const EmbeddedAsset& asset) {
 void AssetLoader::enqueue(std::span<const EmbeddedAsset> assets) {
     if (phase_ != Phase::Queueing)
         throw std::logic_error("AssetLoader::enqueue after loadQueue");
-    ByKey<bool> keys;
+    std::set<std::string_view> keys;
     for (const EmbeddedAsset& asset : assets)
-        if (entries_.contains(asset.key) || !keys.emplace(std::string(asset.key), true).second)
+        if (entries_.contains(asset.key) || !keys.insert(asset.key).second)
             throw AssetError("asset " + quoted(asset.key) + " is queued twice");
     for (const EmbeddedAsset& asset : assets) {
         queue_.push_back(asset);
@@ -142,12 +143,18 @@ void AssetLoader::unknown(std::string_view what, std::string_view key) const {
     throw AssetError("asset loader: no " + std::string(what) + " " + quoted(key));
 }
 
-TexturePtr AssetLoader::getTexture(std::string_view name) const {
-    checkLoaded("texture", name);
-    auto it = textures_.find(name);
-    if (it == textures_.end())
-        unknown("texture", name);
+template <class T>
+const T& AssetLoader::lookup(const ByKey<T>& map, std::string_view what,
+                             std::string_view key) const {
+    checkLoaded(what, key);
+    auto it = map.find(key);
+    if (it == map.end())
+        unknown(what, key);
     return it->second;
+}
+
+TexturePtr AssetLoader::getTexture(std::string_view name) const {
+    return lookup(textures_, "texture", name);
 }
 
 std::vector<std::string> AssetLoader::getTextureNames(std::string_view prefix) const {
@@ -167,27 +174,15 @@ std::vector<TexturePtr> AssetLoader::getTextures(std::string_view prefix) const 
 }
 
 std::shared_ptr<Sound> AssetLoader::getSound(std::string_view key) const {
-    checkLoaded("sound", key);
-    auto it = sounds_.find(key);
-    if (it == sounds_.end())
-        unknown("sound", key);
-    return it->second;
+    return lookup(sounds_, "sound", key);
 }
 
 std::shared_ptr<TextureAtlas> AssetLoader::getTextureAtlas(std::string_view key) const {
-    checkLoaded("atlas", key);
-    auto it = atlases_.find(key);
-    if (it == atlases_.end())
-        unknown("atlas", key);
-    return it->second;
+    return lookup(atlases_, "atlas", key);
 }
 
 std::span<const unsigned char> AssetLoader::bytes(std::string_view key) const {
-    checkLoaded("bytes of", key);
-    auto it = entries_.find(key);
-    if (it == entries_.end())
-        unknown("asset", key);
-    return it->second->bytes;
+    return lookup(entries_, "asset", key)->bytes;
 }
 
 } // namespace platform

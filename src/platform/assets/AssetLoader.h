@@ -83,6 +83,9 @@ private:
     // Throws unless loading has finished.
     void checkLoaded(std::string_view what, std::string_view key) const;
     [[noreturn]] void unknown(std::string_view what, std::string_view key) const;
+    // The entry of `key` in `map` once loading has finished; else AssetError.
+    template <class T>
+    const T& lookup(const ByKey<T>& map, std::string_view what, std::string_view key) const;
 
     Phase phase_ = Phase::Queueing;
     std::deque<EmbeddedAsset> queue_; // stable addresses for entries_ and order_

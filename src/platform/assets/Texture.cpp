@@ -2,17 +2,44 @@
 
 #include <SDL_image.h>
 
+#include <unordered_set>
+
 namespace platform {
+
+namespace {
+// Every root picture alive, so that a renderer going away can take its GPU copies along. Never
+// destroyed: pictures held by other static objects may outlive any static set.
+std::unordered_set<void*>& liveRoots() {
+    static auto* roots = new std::unordered_set<void*>;
+    return *roots;
+}
+} // namespace
 
 struct Texture::Root {
     SDL_Surface* surface = nullptr;
     mutable std::unordered_map<SDL_Renderer*, SDL_Texture*> gpu;
+    Root() { liveRoots().insert(this); }
     ~Root() {
+        liveRoots().erase(this);
         for (auto& [renderer, texture] : gpu)
             SDL_DestroyTexture(texture);
         SDL_FreeSurface(surface);
     }
+    Root(const Root&) = delete;
+    Root& operator=(const Root&) = delete;
 };
+
+void Texture::releaseRenderer(SDL_Renderer* renderer) {
+    for (void* entry : liveRoots()) {
+        Root* root = static_cast<Root*>(entry);
+        auto it = root->gpu.find(renderer);
+        if (it == root->gpu.end())
+            continue;
+        if (it->second)
+            SDL_DestroyTexture(it->second);
+        root->gpu.erase(it);
+    }
+}
 
 Texture::~Texture() = default;
 

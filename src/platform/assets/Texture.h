@@ -70,6 +70,9 @@ public:
     SDL_Texture* gpuTexture(SDL_Renderer* renderer) const;
     // Identity of the root picture: sub-textures of one picture share it (draw batching key).
     const void* rootId() const;
+    // Destroys every GPU copy made for `renderer`; call it before destroying the renderer, which
+    // would otherwise leave the copies dangling.
+    static void releaseRenderer(SDL_Renderer* renderer);
 
 private:
     struct Root;

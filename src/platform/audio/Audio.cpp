@@ -19,9 +19,10 @@ struct AudioState {
     std::function<double()> now;
 };
 
+// Never destroyed: sounds held in static caches still ask for it while the program exits.
 AudioState& state() {
-    static AudioState s;
-    return s;
+    static AudioState* s = new AudioState;
+    return *s;
 }
 
 double steadyMs() {

@@ -3,6 +3,7 @@
 // it falls back to SDL's silent "dummy" driver. Every play and stopAll is also written to a
 // small log that tests read.
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>

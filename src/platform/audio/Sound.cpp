@@ -10,6 +10,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -139,7 +140,8 @@ Sound::DeviceCopy* Sound::deviceCopy() {
     if (!Mix_QuerySpec(&frequency, &format, &channels))
         return nullptr;
     auto copy = std::make_unique<DeviceCopy>();
-    if (!convert(spec_, samples_, frequency, format, channels, copy->data)) {
+    if (!convert(spec_, samples_, frequency, format, channels, copy->data) ||
+        copy->data.size() > UINT32_MAX) {
         std::fprintf(stderr, "tarvelin: sound \"%s\" cannot be converted for the device (%s)\n",
                      key_.c_str(), SDL_GetError());
         return nullptr;

@@ -7,9 +7,11 @@
 //     # checksum 0123456789abcdef
 //     credits=1200
 // The checksum (64-bit FNV-1a over the entry lines) catches damage anywhere in the file. To edit
-// a value by hand, delete the checksum line: a file without one is accepted when every line reads
-// and it holds at least one entry. Any other unreadable file is corrupt: it is renamed aside to
-// "<file>.corrupt-N", one message goes to stderr and the store starts empty.
+// a value by hand, delete the checksum line and keep the first: a file without a checksum is
+// accepted when every line reads and it holds at least one entry. Blank lines, "\r\n" line ends
+// and spaces around keys and values are accepted; comments are not. Any other unreadable file is
+// corrupt: it is renamed aside to "<file>.corrupt-N", one message goes to stderr and the store
+// starts empty. A file that exists but cannot be read at all is left alone and never replaced.
 //
 // flush() replaces the file atomically (temporary file, fsync, rename, fsync of the folder), so
 // a failed or interrupted write leaves the previous file whole.

@@ -1,0 +1,111 @@
+// Loading a set the size of the game's (48 pictures, 21 sounds, a 1024 x 1024 atlas of 200
+// entries), the reel-list lookups by prefix, and a store flush. "max slice ms" is the longest
+// advanceTime of a load: the time budget bounds slices of small entries, while one large picture
+// is decoded in a single slice and sets the floor.
+
+#include "platform/assets/AssetLoader.h"
+#include "platform/audio/Sound.h"
+#include "platform/store/Store.h"
+
+#include "support/Fixtures.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using platform::AssetKind;
+using platform::AssetLoader;
+using platform::EmbeddedAsset;
+
+struct GameSizedSet {
+    std::vector<std::unique_ptr<fixtures::Bytes>> bytes;
+    std::vector<std::string> keys;
+    std::vector<EmbeddedAsset> entries;
+
+    std::span<const unsigned char> keep(fixtures::Bytes b) {
+        bytes.push_back(std::make_unique<fixtures::Bytes>(std::move(b)));
+        return *bytes.back();
+    }
+    void add(std::string key, AssetKind kind, fixtures::Bytes b, std::string_view image = {}) {
+        keys.push_back(std::move(key));
+        entries.push_back({"", kind, keep(std::move(b)), image});
+    }
+
+    GameSizedSet() {
+        keys.reserve(100);
+        for (int i = 0; i < 48; ++i)
+            add("picture" + std::to_string(i), AssetKind::Picture, fixtures::pngBytes(200, 120));
+        for (int i = 0; i < 21; ++i)
+            add("sound" + std::to_string(i), AssetKind::Sound,
+                fixtures::wavBytes(22050, 1, 22050 / 2));
+        add("sheet", AssetKind::Picture, fixtures::pngBytes(1024, 1024));
+        std::string xml = "<TextureAtlas imagePath=\"sheet.png\">";
+        for (int i = 0; i < 200; ++i)
+            xml += "<SubTexture name=\"" + std::string(i < 78 ? "icons" : "frame") +
+                   (i < 10 ? "0" : "") + std::to_string(i) + "\" x=\"" +
+                   std::to_string(64 * (i % 16)) + "\" y=\"" + std::to_string(64 * (i / 16)) +
+                   "\" width=\"64\" height=\"64\"/>";
+        add("sheetXml", AssetKind::AtlasXml, fixtures::bytesOf(xml + "</TextureAtlas>"), "sheet");
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            entries[i].key = keys[i];
+    }
+};
+
+const GameSizedSet& gameSet() {
+    static const GameSizedSet set;
+    return set;
+}
+
+void BM_LoadGameSizedSet(benchmark::State& state) {
+    const auto& set = gameSet();
+    double maxSliceMs = 0;
+    int slices = 0;
+    for (auto _ : state) {
+        auto loader = std::make_shared<AssetLoader>();
+        loader->enqueue(set.entries);
+        loader->loadQueue({});
+        while (!loader->finished()) {
+            const auto start = std::chrono::steady_clock::now();
+            loader->advanceTime(1.0 / 60);
+            const std::chrono::duration<double, std::milli> took =
+                std::chrono::steady_clock::now() - start;
+            maxSliceMs = std::max(maxSliceMs, took.count());
+            ++slices;
+        }
+        benchmark::DoNotOptimize(loader->getTexture("icons00"));
+    }
+    state.counters["max slice ms"] = maxSliceMs;
+    state.counters["slices"] = benchmark::Counter(slices, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_LoadGameSizedSet)->Unit(benchmark::kMillisecond);
+
+void BM_ReelNamesByPrefix(benchmark::State& state) {
+    auto loader = std::make_shared<AssetLoader>();
+    loader->enqueue(gameSet().entries);
+    loader->loadQueue({});
+    while (!loader->finished())
+        loader->advanceTime(0);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(loader->getTextures("icons"));
+}
+BENCHMARK(BM_ReelNamesByPrefix);
+
+void BM_StoreFlush(benchmark::State& state) {
+    fixtures::TempDir dir;
+    fixtures::ScopedEnv env{"TARVELIN_STORE_DIR", dir.path().string()};
+    platform::Store::closeAll();
+    auto store = platform::Store::open("bench");
+    for (const char* key : {"age", "credits", "bet", "bet1", "l", "highs"})
+        store->set(key, 10000);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(store->flush());
+    platform::Store::closeAll();
+}
+BENCHMARK(BM_StoreFlush)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,195 @@
+#include "platform/app/App.h"
+
+#include "platform/time/Clock.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace platform {
+
+namespace {
+constexpr double MAX_FRAME_MS = 100;
+// Without vsync the loop rests until this much time has passed since the frame began.
+constexpr double MIN_FRAME_MS = 1000.0 / 120.0;
+
+double elapsedMs(Uint64 from, Uint64 to) {
+    return static_cast<double>(to - from) * 1000.0 /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+// Mouse and fingers share the touch ids: the mouse is 0, fingers count from 1.
+int fingerTouchId(SDL_FingerID finger) {
+    return 1 + static_cast<int>(finger & 0x3FFFFFFF);
+}
+} // namespace
+
+App::App(AppConfig config)
+    : config_(std::move(config)),
+      stage_(std::make_shared<Stage>(config_.stageWidth, config_.stageHeight)) {
+    openWindow();
+    if (!renderer_) // no display: a stand-in so that nothing built on the app breaks
+        renderer_ = Renderer::createSoftware(config_.stageWidth, config_.stageHeight);
+    frameHook_ = stage_->attachToClock(Clock::main());
+}
+
+App::~App() {
+    Clock::main().removeFrameHook(frameHook_);
+    renderer_.reset();
+    if (window_)
+        SDL_DestroyWindow(window_);
+    if (videoStarted_)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void App::openWindow() {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1"); // smooth stretching of the stage
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");   // fingers arrive once, as fingers
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "tarvelinapp: no display available (%s)\n", SDL_GetError());
+        return;
+    }
+    videoStarted_ = true;
+    const Uint32 flags = config_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_RESIZABLE;
+    window_ =
+        SDL_CreateWindow(config_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         config_.stageWidth, config_.stageHeight, flags | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        std::fprintf(stderr, "tarvelinapp: cannot open a window (%s)\n", SDL_GetError());
+        return;
+    }
+    SDL_Renderer* sdl =
+        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    vsync_ = sdl != nullptr;
+    if (!sdl)
+        sdl = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!sdl) {
+        std::fprintf(stderr, "tarvelinapp: cannot draw to the window (%s)\n", SDL_GetError());
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        return;
+    }
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdl, &w, &h);
+    renderer_ = std::make_unique<Renderer>(sdl, w, h, true);
+}
+
+int App::run() {
+    if (!ready()) {
+        std::fprintf(stderr, "tarvelinapp: cannot start without a display\n");
+        return 1;
+    }
+    running_ = true;
+    Uint64 last = SDL_GetPerformanceCounter();
+    while (running_) {
+        SDL_Event event;
+        while (running_ && SDL_PollEvent(&event))
+            handleEvent(event);
+        if (!running_)
+            break;
+        const Uint64 now = SDL_GetPerformanceCounter();
+        Clock::main().advance(std::min(elapsedMs(last, now), MAX_FRAME_MS));
+        last = now;
+        renderer_->render(*stage_);
+        SDL_RenderPresent(renderer_->sdl());
+        if (!vsync_) {
+            const double spent = elapsedMs(now, SDL_GetPerformanceCounter());
+            if (spent < MIN_FRAME_MS)
+                SDL_Delay(static_cast<Uint32>(MIN_FRAME_MS - spent));
+        }
+    }
+    return 0;
+}
+
+void App::quit() {
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    if (SDL_PushEvent(&event) < 1)
+        handleEvent(event);
+}
+
+void App::handleEvent(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_QUIT:
+        setActive(false); // the game saves on deactivation
+        running_ = false;
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+            const Point p = toStage(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            mouseDown_ = e.type == SDL_MOUSEBUTTONDOWN;
+            stage_->injectTouch(0, mouseDown_ ? TouchPhase::Began : TouchPhase::Ended, p.x, p.y);
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID) {
+            const Point p = toStage(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+            stage_->injectTouch(0, mouseDown_ ? TouchPhase::Moved : TouchPhase::Hover, p.x, p.y);
+        }
+        break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        const TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
+                                 : e.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                          : TouchPhase::Moved;
+        stage_->injectTouch(fingerTouchId(e.tfinger.fingerId), phase,
+                            e.tfinger.x * static_cast<float>(stage_->stageWidth()),
+                            e.tfinger.y * static_cast<float>(stage_->stageHeight()));
+        break;
+    }
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            resized();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_MINIMIZED:
+            setActive(false);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_RESTORED:
+            setActive(true);
+            break;
+        case SDL_WINDOWEVENT_LEAVE:
+            if (!mouseDown_) // the pointer left: whatever it hovered is no longer hovered
+                stage_->injectTouch(0, TouchPhase::Hover, -1, -1);
+            break;
+        default:
+            break;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void App::setActive(bool active) {
+    // Only changes are announced: losing focus and minimising together deactivate once.
+    if (active == active_)
+        return;
+    active_ = active;
+    stage_->dispatchEventWith(active ? events::ACTIVATE : events::DEACTIVATE);
+}
+
+Point App::toStage(float windowX, float windowY) const {
+    int w = 0, h = 0;
+    if (window_)
+        SDL_GetWindowSize(window_, &w, &h);
+    if (w <= 0 || h <= 0)
+        return {windowX, windowY};
+    return {windowX * static_cast<float>(stage_->stageWidth()) / static_cast<float>(w),
+            windowY * static_cast<float>(stage_->stageHeight()) / static_cast<float>(h)};
+}
+
+void App::resized() {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_->sdl(), &w, &h) != 0 || w <= 0 || h <= 0)
+        return;
+    renderer_->setViewport(w, h);
+    ResizeEvent event{w, h};
+    stage_->dispatchEvent(event);
+}
+
+} // namespace platform

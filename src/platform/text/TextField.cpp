@@ -1,0 +1,305 @@
+#include "platform/text/TextField.h"
+
+#include "platform/render/Painter.h"
+#include "platform/text/Utf8.h"
+
+#include <SDL_ttf.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <set>
+
+namespace platform {
+
+namespace {
+
+// The fonts of the run. Changing them bumps the generation so that every field lays out again.
+struct FontRegistry {
+    std::map<std::string, BitmapFontPtr> bitmap;
+    std::vector<std::pair<std::string, std::span<const unsigned char>>> trueType;
+    std::map<std::pair<std::string, int>, TTF_Font*> opened;
+    std::set<std::string> reported;
+    std::uint64_t generation = 1;
+
+    ~FontRegistry() { closeAll(); }
+    void closeAll() {
+        for (auto& [key, font] : opened)
+            if (font)
+                TTF_CloseFont(font);
+        opened.clear();
+    }
+    const std::span<const unsigned char>* trueTypeBytes(const std::string& name) const {
+        for (const auto& [n, bytes] : trueType)
+            if (n == name)
+                return &bytes;
+        return nullptr;
+    }
+    TTF_Font* open(const std::string& name, int size);
+};
+
+FontRegistry& fonts() {
+    static FontRegistry registry;
+    return registry;
+}
+
+TTF_Font* FontRegistry::open(const std::string& name, int size) {
+    const auto key = std::make_pair(name, size);
+    if (auto it = opened.find(key); it != opened.end())
+        return it->second;
+    TTF_Font* font = nullptr;
+    const auto* bytes = trueTypeBytes(name);
+    if (bytes && (TTF_WasInit() || TTF_Init() == 0)) {
+        SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+        font = TTF_OpenFontRW(rw, 1, size);
+    }
+    if (!font)
+        std::fprintf(stderr, "tarvelinapp: cannot open font \"%s\": %s\n", name.c_str(),
+                     TTF_GetError());
+    opened[key] = font; // a failure is remembered, not retried every frame
+    return font;
+}
+
+// Clips a quad to `box`, shrinking its source in proportion. False when nothing is left.
+bool clipToBox(Rect& local, Rect& source, const Rect& box) {
+    const Rect kept = local.intersection(box);
+    if (kept.empty())
+        return false;
+    const float kx = source.width / local.width, ky = source.height / local.height;
+    source = {source.x + (kept.x - local.x) * kx, source.y + (kept.y - local.y) * ky,
+              kept.width * kx, kept.height * ky};
+    local = kept;
+    return true;
+}
+
+float alignOffset(float room, HAlign a) {
+    return a == HAlign::Left ? 0 : a == HAlign::Center ? room / 2 : room;
+}
+float alignOffset(float room, VAlign a) {
+    return a == VAlign::Top ? 0 : a == VAlign::Center ? room / 2 : room;
+}
+
+// One line of glyphs in font pixels.
+struct Line {
+    struct Placed {
+        char32_t code;
+        const Glyph* glyph;
+        float x;
+    };
+    std::vector<Placed> glyphs;
+    float width() const {
+        for (auto it = glyphs.rbegin(); it != glyphs.rend(); ++it)
+            if (it->code != U' ')
+                return it->x + it->glyph->xAdvance;
+        return 0;
+    }
+};
+
+// Greedy word wrap: a line breaks at its last space, or inside a word wider than the box.
+std::vector<Line> wrapLines(const BitmapFont& font, const std::u32string& text, float maxWidth) {
+    std::vector<Line> lines(1);
+    float pen = 0;
+    char32_t previous = 0;
+    const Glyph* fallback = font.glyph(U'?');
+    for (char32_t code : text) {
+        if (code == U'\n') {
+            lines.emplace_back();
+            pen = 0;
+            previous = 0;
+            continue;
+        }
+        const Glyph* g = font.glyph(code);
+        if (!g && code != U' ' && code != U'\r' && code != U'\t') {
+            g = fallback;
+            code = U'?';
+        }
+        if (!g)
+            continue; // nothing to show for it
+        pen += font.kerning(previous, code);
+        Line* line = &lines.back();
+        if (code != U' ' && pen + g->xAdvance > maxWidth && !line->glyphs.empty()) {
+            size_t space = line->glyphs.size();
+            while (space > 0 && line->glyphs[space - 1].code != U' ')
+                --space;
+            Line next;
+            if (space > 0) { // carry the word after the last space over
+                const float shift = space < line->glyphs.size() ? line->glyphs[space].x : pen;
+                for (size_t i = space; i < line->glyphs.size(); ++i)
+                    next.glyphs.push_back(
+                        {line->glyphs[i].code, line->glyphs[i].glyph, line->glyphs[i].x - shift});
+                line->glyphs.resize(space);
+                pen -= shift;
+            } else {
+                pen = 0;
+            }
+            lines.push_back(std::move(next));
+            line = &lines.back();
+        }
+        line->glyphs.push_back({code, g, pen});
+        pen += g->xAdvance;
+        previous = code;
+    }
+    return lines;
+}
+
+} // namespace
+
+TextField::TextField(float width, float height, std::string text, TextFormat format)
+    : text_(std::move(text)), format_(std::move(format)), boxWidth_(width), boxHeight_(height) {}
+
+void TextField::setText(std::string text) {
+    if (text != text_) {
+        text_ = std::move(text);
+        invalidate();
+    }
+}
+
+void TextField::setFormat(TextFormat format) {
+    if (!(format == format_)) {
+        format_ = std::move(format);
+        invalidate();
+    }
+}
+
+void TextField::setWidth(float v) {
+    if (v != boxWidth_) {
+        boxWidth_ = v;
+        invalidate();
+    }
+}
+
+void TextField::setHeight(float v) {
+    if (v != boxHeight_) {
+        boxHeight_ = v;
+        invalidate();
+    }
+}
+
+Rect TextField::textBounds() const {
+    refresh();
+    Rect all;
+    for (const auto& p : pieces_)
+        all = all.united(p.local);
+    return all;
+}
+
+void TextField::refresh() const {
+    FontRegistry& registry = fonts();
+    if (laidOutFor_ == registry.generation)
+        return;
+    laidOutFor_ = registry.generation;
+    pieces_.clear();
+    picture_.reset();
+    if (text_.empty() || format_.size <= 0)
+        return;
+    if (auto it = registry.bitmap.find(format_.font); it != registry.bitmap.end()) {
+        layOutBitmap(*it->second);
+        return;
+    }
+    std::string name = format_.font;
+    if (!registry.trueTypeBytes(name)) {
+        if (!name.empty() && registry.reported.insert(name).second)
+            std::fprintf(stderr, "tarvelinapp: unknown font \"%s\"%s\n", name.c_str(),
+                         registry.trueType.empty() ? "; its text is not drawn"
+                                                   : ", using the first TrueType font");
+        if (registry.trueType.empty())
+            return;
+        name = registry.trueType.front().first;
+    }
+    renderTrueType(name);
+}
+
+void TextField::layOutBitmap(const BitmapFont& font) const {
+    const float scale = format_.size / font.size();
+    const std::vector<Line> lines = wrapLines(font, decodeUtf8(text_), boxWidth_ / scale);
+    const float lineHeight = font.lineHeight() * scale;
+    float top =
+        alignOffset(boxHeight_ - lineHeight * static_cast<float>(lines.size()), format_.vertical);
+    const Texture& picture = *font.texture();
+    const float rootX = static_cast<float>(picture.region().x - picture.drawOffsetX());
+    const float rootY = static_cast<float>(picture.region().y - picture.drawOffsetY());
+    for (const Line& line : lines) {
+        const float left = alignOffset(boxWidth_ - line.width() * scale, format_.horizontal);
+        for (const auto& placed : line.glyphs) {
+            const Glyph& g = *placed.glyph;
+            if (g.width <= 0 || g.height <= 0)
+                continue;
+            pieces_.push_back({{left + (placed.x + g.xOffset) * scale, top + g.yOffset * scale,
+                                g.width * scale, g.height * scale},
+                               {rootX + g.x, rootY + g.y, g.width, g.height}});
+        }
+        top += lineHeight;
+    }
+    picture_ = font.texture();
+}
+
+void TextField::renderTrueType(const std::string& fontName) const {
+    TTF_Font* font =
+        fonts().open(fontName, std::max(1, static_cast<int>(std::lround(format_.size))));
+    if (!font)
+        return;
+    TTF_SetFontWrappedAlign(font, format_.horizontal == HAlign::Left     ? TTF_WRAPPED_ALIGN_LEFT
+                                  : format_.horizontal == HAlign::Center ? TTF_WRAPPED_ALIGN_CENTER
+                                                                         : TTF_WRAPPED_ALIGN_RIGHT);
+    const Uint32 wrap = boxWidth_ >= 1 ? static_cast<Uint32>(boxWidth_) : 0;
+    SDL_Surface* surface =
+        TTF_RenderUTF8_Blended_Wrapped(font, text_.c_str(), SDL_Color{255, 255, 255, 255}, wrap);
+    if (!surface)
+        return;
+    picture_ = Texture::fromSurface(surface, "text");
+    const float w = static_cast<float>(picture_->width());
+    const float h = static_cast<float>(picture_->height());
+    pieces_.push_back({{alignOffset(boxWidth_ - w, format_.horizontal),
+                        alignOffset(boxHeight_ - h, format_.vertical), w, h},
+                       {0, 0, w, h}});
+}
+
+void TextField::draw(Painter& painter, const Matrix& global, float alpha) const {
+    refresh();
+    if (!picture_)
+        return;
+    const Rect box{0, 0, boxWidth_, boxHeight_};
+    for (Piece piece : pieces_)
+        if (clipToBox(piece.local, piece.source, box))
+            painter.drawTexture(*picture_, piece.source, global, piece.local, format_.color, alpha);
+}
+
+void TextField::registerBitmapFont(std::shared_ptr<BitmapFont> font, std::string name) {
+    if (!font)
+        return;
+    fonts().bitmap[std::move(name)] = std::move(font);
+    ++fonts().generation;
+}
+
+void TextField::registerTrueTypeFont(std::string name, std::span<const unsigned char> ttf) {
+    FontRegistry& registry = fonts();
+    for (auto it = registry.opened.begin(); it != registry.opened.end();) {
+        if (it->first.first == name) {
+            if (it->second)
+                TTF_CloseFont(it->second);
+            it = registry.opened.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    bool replaced = false;
+    for (auto& [n, bytes] : registry.trueType)
+        if (n == name) {
+            bytes = ttf;
+            replaced = true;
+        }
+    if (!replaced)
+        registry.trueType.emplace_back(std::move(name), ttf);
+    ++registry.generation;
+}
+
+void TextField::unregisterAllFonts() {
+    FontRegistry& registry = fonts();
+    registry.closeAll();
+    registry.bitmap.clear();
+    registry.trueType.clear();
+    registry.reported.clear();
+    ++registry.generation;
+}
+
+} // namespace platform

@@ -1,0 +1,65 @@
+#pragma once
+// A box of text: word-wrapped UTF-8 set in a registered font and aligned in the box. Bitmap
+// fonts draw glyph quads from their picture, scaled to the size and tinted by the colour;
+// TrueType fonts are rendered through SDL_ttf into a picture made again only when the text, the
+// format, the box or the registered fonts change. Text is clipped to the box.
+
+#include "platform/display/DisplayObject.h"
+#include "platform/text/BitmapFont.h"
+#include "platform/text/TextFormat.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class TextField : public DisplayObject {
+public:
+    TextField(float width, float height, std::string text = {}, TextFormat format = {});
+
+    const std::string& text() const { return text_; }
+    void setText(std::string text);
+    const TextFormat& format() const { return format_; }
+    void setFormat(TextFormat format);
+    // Width and height set the box, not the scale.
+    void setWidth(float v) override;
+    void setHeight(float v) override;
+    // Where the laid-out text lies in the field's own space (before clipping to the box);
+    // empty when nothing is drawn.
+    Rect textBounds() const;
+
+    // Makes a bitmap font available under `name` (a name registered again is replaced).
+    static void registerBitmapFont(std::shared_ptr<BitmapFont> font, std::string name);
+    // Makes TrueType font bytes available under `name`; the bytes must live for the run.
+    static void registerTrueTypeFont(std::string name, std::span<const unsigned char> ttf);
+    // Forgets every font (for tests).
+    static void unregisterAllFonts();
+
+protected:
+    Rect naturalRect() const override { return {0, 0, boxWidth_, boxHeight_}; }
+    void draw(Painter& painter, const Matrix& global, float alpha) const override;
+
+private:
+    struct Piece {
+        Rect local;  // in the field's space
+        Rect source; // pixels of the root picture
+    };
+    void refresh() const;
+    void layOutBitmap(const BitmapFont& font) const;
+    void renderTrueType(const std::string& fontName) const;
+    void invalidate() { laidOutFor_ = 0; }
+
+    std::string text_;
+    TextFormat format_;
+    float boxWidth_, boxHeight_;
+    // Layout cache, rebuilt when stale.
+    mutable std::uint64_t laidOutFor_ = 0;
+    mutable TexturePtr picture_; // the font picture or the rendered text
+    mutable std::vector<Piece> pieces_;
+};
+
+using TextFieldPtr = std::shared_ptr<TextField>;
+
+} // namespace platform

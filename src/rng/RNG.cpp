@@ -1,0 +1,8 @@
+#include "rng/RNG.h"
+
+#include "rng/MultiplyWithCarryRng.h"
+
+IRng& RNG() {
+    static MultiplyWithCarryRng shared;
+    return shared;
+}

@@ -1,0 +1,133 @@
+#include "../text/TestFont.h"
+
+#include "platform/display/Image.h"
+#include "platform/display/Sprite3D.h"
+#include "platform/display/Stage.h"
+#include "platform/render/Renderer.h"
+#include "platform/text/TextField.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+using namespace platform;
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb pixel(SDL_Surface* s, int x, int y) {
+    const auto* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
+    return {p[0], p[1], p[2]}; // RGBA32: bytes in R, G, B, A order
+}
+
+template <class T> std::shared_ptr<T> place(Sprite& into, std::shared_ptr<T> o, float x, float y) {
+    o->setPosition(x, y);
+    return into.addChild(o);
+}
+
+// A small scene on the 1366 x 930 stage, drawn to 1024 x 465 (x by 0.75, y by 0.5).
+StagePtr buildScene() {
+    auto stage = std::make_shared<Stage>(1366, 930);
+    place(*stage, std::make_shared<Quad>(200, 200, 0xFF0000), 0, 0);
+    auto tinted =
+        place(*stage, std::make_shared<Image>(Texture::solid(100, 100, 0xFFFFFFFF)), 400, 0);
+    tinted->setColor(0x00FF00);
+    place(*stage, std::make_shared<Quad>(200, 200, 0xFFFFFF), 0, 400)->setAlpha(0.5f);
+    auto faded = place(*stage, std::make_shared<Sprite>(), 0, 700);
+    faded->setAlpha(0.5f);
+    place(*faded, std::make_shared<Quad>(100, 100, 0xFFFFFF), 0, 0)->setAlpha(0.5f);
+    auto masked = place(*stage, std::make_shared<Sprite>(), 600, 400);
+    masked->setMask(Rect{0, 0, 100, 100});
+    place(*masked, std::make_shared<Quad>(300, 300, 0x0000FF), -50, -50);
+    auto tile = place(*stage, std::make_shared<Sprite3D>(), 1000, 300);
+    tile->setZ(0.1f);
+    auto face = tile->addChild(std::make_shared<Image>(Texture::solid(100, 100, 0xFFFFFF00)));
+    face->setPivotX(50);
+    face->setPivotY(50);
+    place(*stage,
+          std::make_shared<TextField>(200, 40, "AB",
+                                      TextFormat{"cells", 20, 0x00FFFF, HAlign::Left, VAlign::Top}),
+          1100, 600);
+    auto sheet = Texture::solid(64, 64, 0xFFFF00FF, "sheet");
+    auto trimmed = Texture::subTexture(sheet, {32, 0, 32, 32}, PixelRect{-16, -16, 64, 64});
+    place(*stage, std::make_shared<Image>(trimmed), 200, 700);
+    return stage;
+}
+
+class RendererTest : public ::testing::Test {
+protected:
+    void SetUp() override { TextField::registerBitmapFont(testfont::make(), "cells"); }
+    void TearDown() override { TextField::unregisterAllFonts(); }
+};
+
+struct PixelCase {
+    const char* what;
+    int x, y;
+    Rgb expected;
+};
+
+TEST_F(RendererTest, DrawsTheSceneStretchedToTheOutput) {
+    auto stage = buildScene();
+    auto renderer = Renderer::createSoftware(1024, 465);
+    ASSERT_TRUE(renderer);
+    SDL_Surface* out = renderer->renderToSurface(*stage);
+    ASSERT_TRUE(out);
+    const PixelCase cases[] = {
+        {"solid quad", 75, 50, {255, 0, 0}},
+        {"right of the quad, stretched", 155, 50, {0, 0, 0}},
+        {"below the quad, stretched", 75, 105, {0, 0, 0}},
+        {"tinted picture", 337, 25, {0, 255, 0}},
+        {"half transparent white", 75, 250, {128, 128, 128}},
+        {"alpha multiplied down the tree", 37, 375, {64, 64, 64}},
+        {"inside the mask", 487, 225, {0, 0, 255}},
+        {"child outside the mask", 562, 225, {0, 0, 0}},
+        {"3D tile at its centre", 750, 150, {255, 255, 0}},
+        {"bitmap glyph, tinted", 830, 306, {0, 255, 255}},
+        {"trimmed picture inside its frame", 174, 366, {255, 0, 255}},
+        {"trimmed frame margin", 155, 352, {0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        const Rgb p = pixel(out, c.x, c.y);
+        EXPECT_NEAR(p.r, c.expected.r, 1) << c.what;
+        EXPECT_NEAR(p.g, c.expected.g, 1) << c.what;
+        EXPECT_NEAR(p.b, c.expected.b, 1) << c.what;
+    }
+    EXPECT_EQ(renderer->stats().quads, 9);
+    EXPECT_LE(renderer->stats().drawCalls, 9);
+}
+
+TEST_F(RendererTest, OutputIsTheSameEveryTime) {
+    auto stage = buildScene();
+    auto renderer = Renderer::createSoftware(683, 465);
+    const std::string a = testing::TempDir() + "render_scene_a.png";
+    const std::string b = testing::TempDir() + "render_scene_b.png";
+    ASSERT_TRUE(renderer->savePng(*stage, a));
+    ASSERT_TRUE(renderer->savePng(*stage, b));
+    auto bytes = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_FALSE(bytes(a).empty());
+    EXPECT_EQ(bytes(a), bytes(b));
+    EXPECT_FALSE(renderer->savePng(*stage, "/nonexistent/dir/x.png"));
+}
+
+TEST_F(RendererTest, BatchesQuadsOfOnePictureIntoOneDrawCall) {
+    auto stage = std::make_shared<Stage>(1366, 930);
+    auto sheet = Texture::solid(64, 64, 0xFFFFFFFF, "sheet");
+    for (int i = 0; i < 50; ++i)
+        place(*stage, std::make_shared<Image>(Texture::subTexture(sheet, {i % 8 * 8, 0, 8, 8})),
+              static_cast<float>(i * 20), 10);
+    place(*stage, std::make_shared<Quad>(10, 10), 0, 100); // untextured: a second call
+    auto renderer = Renderer::createSoftware(1366, 930);
+    renderer->render(*stage);
+    EXPECT_EQ(renderer->stats().quads, 51);
+    EXPECT_EQ(renderer->stats().drawCalls, 2);
+}
+
+} // namespace

@@ -1,0 +1,143 @@
+#include "TestFont.h"
+
+#include "platform/text/TextField.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace {
+
+using namespace platform;
+
+class TextFieldTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TextField::unregisterAllFonts();
+        TextField::registerBitmapFont(testfont::make(), "cells");
+    }
+    void TearDown() override { TextField::unregisterAllFonts(); }
+    static TextFormat cells(float size = 10, HAlign h = HAlign::Left, VAlign v = VAlign::Top) {
+        return {"cells", size, 0xFFFFFF, h, v};
+    }
+    static std::vector<unsigned char> systemFont() {
+        std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+};
+
+struct AlignCase {
+    HAlign h;
+    VAlign v;
+    Rect expected;
+};
+
+TEST_F(TextFieldTest, AlignsTheTextInItsBox) {
+    // "AB" is 16 wide; its line is 12 high with the cells 1 below the line top.
+    const AlignCase cases[] = {
+        {HAlign::Left, VAlign::Top, {0, 1, 16, 10}},
+        {HAlign::Center, VAlign::Center, {42, 20, 16, 10}},
+        {HAlign::Right, VAlign::Bottom, {84, 39, 16, 10}},
+    };
+    for (const auto& c : cases) {
+        TextField field(100, 50, "AB", cells(10, c.h, c.v));
+        EXPECT_EQ(field.textBounds(), c.expected);
+    }
+}
+
+struct WrapCase {
+    const char* text;
+    float boxWidth;
+    float size;
+    Rect expected;
+};
+
+TEST_F(TextFieldTest, WrapsWordsScalesAndBreaksOnNewlines) {
+    const WrapCase cases[] = {
+        {"AB CD", 100, 10, {0, 1, 40, 10}},   // fits on one line
+        {"AB CD", 30, 10, {0, 1, 16, 22}},    // two lines, broken at the space
+        {"ABCDEFGH", 30, 10, {0, 1, 24, 34}}, // a word wider than the box breaks inside
+        {"A\nB", 100, 10, {0, 1, 8, 22}},     // forced break
+        {"AB", 100, 20, {0, 2, 32, 20}},      // twice the font size
+    };
+    for (const auto& c : cases) {
+        TextField field(c.boxWidth, 100, c.text, cells(c.size));
+        EXPECT_EQ(field.textBounds(), c.expected) << c.text << " in " << c.boxWidth;
+    }
+}
+
+TEST_F(TextFieldTest, MissingGlyphsShowAQuestionMarkOrNothing) {
+    TextField withMark(100, 20, "A\xC3\xA9Z\xFF", cells()); // é, Z and a stray byte are missing
+    EXPECT_FLOAT_EQ(withMark.textBounds().width, 32);
+    TextField::registerBitmapFont(testfont::make("AB"), "cells"); // replaced: no '?' now
+    EXPECT_FLOAT_EQ(withMark.textBounds().width, 8);
+}
+
+TEST_F(TextFieldTest, KerningMovesThePair) {
+    TextField::registerBitmapFont(testfont::make(" AB", -2), "kerned");
+    TextField field(100, 20, "AB", {"kerned", 10, 0xFFFFFF, HAlign::Left, VAlign::Top});
+    EXPECT_FLOAT_EQ(field.textBounds().width, 14);
+}
+
+TEST_F(TextFieldTest, UnknownFontFallsBackToTheFirstTrueTypeFontWithOneMessage) {
+    TextField field(300, 60, "Ciao", {"Arial", 20, 0xFFFFFF, HAlign::Left, VAlign::Top});
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(field.textBounds().empty()); // no TrueType font yet: nothing drawn
+    field.setText("Ciao!");
+    (void)field.textBounds();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "tarvelinapp: unknown font \"Arial\"; its text is not drawn\n");
+
+    const auto bytes = systemFont();
+    ASSERT_FALSE(bytes.empty());
+    TextField::registerTrueTypeFont("DejaVu", bytes);
+    const Rect drawn = field.textBounds();
+    EXPECT_GT(drawn.width, 20);
+    EXPECT_GT(drawn.height, 10);
+    EXPECT_LT(drawn.right(), 300);
+}
+
+TEST_F(TextFieldTest, TrueTypeTextIsAlignedAndWrappedInTheBox) {
+    const auto bytes = systemFont();
+    TextField::registerTrueTypeFont("DejaVu", bytes);
+    TextField centred(400, 200, "uno due tre",
+                      {"DejaVu", 20, 0xFFFFFF, HAlign::Center, VAlign::Center});
+    const Rect one = centred.textBounds();
+    EXPECT_NEAR(one.x + one.width / 2, 200, 1);
+    EXPECT_NEAR(one.y + one.height / 2, 100, 1);
+    centred.setWidth(60); // now it wraps onto several lines
+    const Rect wrapped = centred.textBounds();
+    EXPECT_LE(wrapped.width, 60);
+    EXPECT_GT(wrapped.height, 2 * one.height);
+}
+
+struct MalformedCase {
+    const char* why;
+    std::string xml;
+};
+
+TEST(BitmapFont, MalformedDescriptorsNameTheirKey) {
+    const MalformedCase cases[] = {
+        {"not XML", "<font><info"},
+        {"no size",
+         R"(<font><info/><common lineHeight="12"/><chars><char id="65"/></chars></font>)"},
+        {"no line height", R"(<font><info size="10"/><chars><char id="65"/></chars></font>)"},
+        {"no glyphs", R"(<font><info size="10"/><common lineHeight="12"/><chars/></font>)"},
+        {"glyph outside", R"(<font><info size="10"/><common lineHeight="12"/><chars>)"
+                          R"(<char id="65" x="60" y="0" width="8" height="8"/></chars></font>)"},
+    };
+    for (const auto& c : cases) {
+        try {
+            BitmapFont::fromXml(
+                Texture::solid(64, 64, 0xFFFFFFFF),
+                {reinterpret_cast<const unsigned char*>(c.xml.data()), c.xml.size()}, "font2");
+            ADD_FAILURE() << c.why << ": no error";
+        } catch (const AssetError& e) {
+            EXPECT_NE(std::string(e.what()).find("\"font2\""), std::string::npos) << c.why;
+        }
+    }
+}
+
+} // namespace

@@ -5,6 +5,7 @@
 #include "LoadedSet.h"
 #include "assetkit/Reels.h"
 #include "platform/audio/Sound.h"
+#include "platform/text/BitmapFont.h"
 
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
@@ -242,6 +243,12 @@ TEST(EmbeddedSet, GameFontsAreGlyphSheetsWithDescriptorsNamingTheirFonts) {
                            0xE9u, 0xECu, 0xF2u, 0xF9u})
             EXPECT_TRUE(chars.contains(c)) << key << " lacks " << c;
         EXPECT_GT(chars[unsigned('8')].attribute("xadvance").as_int(), 0);
+
+        const auto bitmapFont = platform::BitmapFont::fromXml(picture, xml.bytes, xml.key);
+        EXPECT_EQ(bitmapFont->size(), float(face.second));
+        ASSERT_NE(bitmapFont->glyph(U'0'), nullptr);
+        EXPECT_GT(bitmapFont->glyph(U'0')->xAdvance, 0);
+        EXPECT_NE(bitmapFont->glyph(U'\u00F9'), nullptr);
     }
 }
 

@@ -49,8 +49,8 @@ const assetkit::AtlasEntry& entry(const Atlas& atlas, const std::string& name) {
 TEST(Packer, RegionsKeepTwoPixelsApartAndHoldTheirPixels) {
     std::vector<Sprite> sprites;
     for (int i = 0; i < 30; ++i)
-        sprites.push_back(Sprite{std::to_string(100 + i),
-                                 box(10 + 7 * (i % 5), 8 + 3 * i, std::uint8_t(i * 8))});
+        sprites.push_back(
+            Sprite{std::to_string(100 + i), box(10 + 7 * (i % 5), 8 + 3 * i, std::uint8_t(i * 8))});
     const Atlas atlas = assetkit::packAtlas(sprites);
     ASSERT_EQ(atlas.entries.size(), 30u);
     for (std::size_t i = 0; i < atlas.entries.size(); ++i) {

@@ -1,6 +1,7 @@
 // The asset list and the embedding files made from it.
 
 #include "assetkit/Embed.h"
+#include "ToolErrors.h"
 #include "assetkit/Image.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,6 @@
 
 namespace {
 
-using assetkit::ToolError;
 namespace fs = std::filesystem;
 
 class EmbedTest : public ::testing::Test {
@@ -73,24 +73,13 @@ TEST_F(EmbedTest, ListErrorsNameTheLine) {
         {"t sound S s.wav S\n", ":1: only atlasxml and bmfont"},
         {"t picture A\n", ":1: expected TABLE KIND KEY FILE"},
     };
-    for (const auto& [text, message] : cases) {
-        try {
-            list(text);
-            ADD_FAILURE() << "accepted: " << text;
-        } catch (const ToolError& e) {
-            EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
-        }
-    }
+    for (const auto& [text, message] : cases)
+        assettests::expectToolError([&] { list(text); }, message);
 }
 
 TEST_F(EmbedTest, AMissingFileNamesItsKey) {
     const auto entries = list("t picture Gone pictures/gone.png\n");
-    try {
-        assetkit::embed(entries, dir_, "h.h");
-        ADD_FAILURE() << "accepted a missing file";
-    } catch (const ToolError& e) {
-        EXPECT_NE(std::string(e.what()).find("\"Gone\""), std::string::npos) << e.what();
-    }
+    assettests::expectToolError([&] { assetkit::embed(entries, dir_, "h.h"); }, "\"Gone\"");
 }
 
 } // namespace

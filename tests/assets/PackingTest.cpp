@@ -1,5 +1,6 @@
 // Atlas packing, reel pictures and bitmap font layout of the build-time tools.
 
+#include "ToolErrors.h"
 #include "assetkit/BitmapFont.h"
 #include "assetkit/Packer.h"
 #include "assetkit/Reels.h"
@@ -145,12 +146,7 @@ TEST(Reels, StripsFileErrorsNameTheLine) {
     };
     for (const auto& [text, message] : cases) {
         std::ofstream(file) << text;
-        try {
-            assetkit::readStrips(file);
-            ADD_FAILURE() << "accepted: " << message;
-        } catch (const ToolError& e) {
-            EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
-        }
+        assettests::expectToolError([&] { assetkit::readStrips(file); }, message);
     }
     std::filesystem::remove(file);
 }

@@ -1,6 +1,7 @@
 // The sound recipes, the synthesizer and the WAV files of the build-time tools.
 
 #include "assetkit/Synth.h"
+#include "ToolErrors.h"
 #include "assetkit/Image.h"
 #include "assetkit/Recipe.h"
 #include "assetkit/Wav.h"
@@ -83,14 +84,8 @@ TEST(Recipe, ErrorsNameTheFileAndLine) {
         {"rate 100\n", ":1: rate 8000 to 96000"},
         {"include no_such_file.inc\n", ":1: cannot open"},
     };
-    for (const auto& [text, message] : cases) {
-        try {
-            parse(text);
-            ADD_FAILURE() << "accepted: " << text;
-        } catch (const ToolError& e) {
-            EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
-        }
-    }
+    for (const auto& [text, message] : cases)
+        assettests::expectToolError([&] { parse(text); }, message);
 }
 
 TEST(Synth, RendersDeterministicallyToTheFixedLengthAndPeak) {

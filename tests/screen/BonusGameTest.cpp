@@ -432,30 +432,43 @@ TEST_P(BonusRun, TheHandBackStopsEverySoundBeforeTheGameScreenPlaysItsOwn) {
     EXPECT_EQ((stop + 1)->atMs, stop->atMs);
 }
 
+// Draws the stage at the main moments of a first entry into PNGs (for a person to look at) and
+// checks that each moment changed the pixels where it should.
 TEST_P(BonusRun, RendersTheTilesTheHoppingCursorAndThePrize) {
-    open(1250);
-    advanceTo(120);
-    SDL_Surface* early = h().render();
-    ASSERT_NE(early, nullptr);
-    const auto pixel = [](SDL_Surface* s, float x, float y) {
+    const auto pixel = [this](float x, float y) {
+        SDL_Surface* s = h().render();
         const auto* row = static_cast<const std::uint8_t*>(s->pixels) + int(y) * s->pitch;
         std::uint32_t p = 0;
         std::memcpy(&p, row + int(x) * s->format->BytesPerPixel, s->format->BytesPerPixel);
         return p;
     };
-    // The last tile's centre shows the backdrop before the tile is laid.
-    const std::uint32_t bare = pixel(early, 1166, 750);
     const std::string name = twin().name;
+    open(1250);
+    advanceTo(120);
+    ASSERT_NE(h().render(), nullptr);
+    const std::uint32_t lastTileBare = pixel(1166, 750);
+    const Point hop7 = cursorAt(7);
+    const float frameX = hop7.x + bonus().cursor().width() / 2, frameY = hop7.y + 3;
+
     advanceTo(1600);
     EXPECT_TRUE(h().savePng(name + "_tiles.png"));
-    EXPECT_NE(pixel(h().render(), 1166, 750), bare);
+    EXPECT_NE(pixel(1166, 750), lastTileBare);
+    const std::uint32_t cursorAway = pixel(frameX, frameY);
 
     advanceTo(hopAt(7, true) + 10);
     EXPECT_TRUE(h().savePng(name + "_hop.png"));
-    advanceTo(hopAt(bonus().L1, true) + 1);
+    EXPECT_NE(pixel(frameX, frameY), cursorAway);
+
+    const int ticks = bonus().L1;
+    advanceTo(hopAt(ticks, true) + 300);
+    EXPECT_TRUE(h().savePng(name + "_stopped.png"));
+
     const double reveal = untilRevealed();
     h().advance(50);
     EXPECT_TRUE(h().savePng(name + "_prize.png"));
+    const auto& clip = bonus().prizeClip();
+    EXPECT_EQ(clip.currentFrame(), clip.numFrames() - 1);
+    EXPECT_GT(bonus().prizeText().textBounds().width, 0) << "the prize is set in a font";
     advanceTo(reveal + 2500);
 }
 

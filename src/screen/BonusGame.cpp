@@ -2,9 +2,13 @@
 
 #include "EmbeddedAssets.h"
 
+#include <string>
+
 namespace screen {
 
-BonusGame::BonusGame() : BonusScreen(BASE_GAME_BONUS) {}
+BonusGame::BonusGame() : BonusScreen(BASE_GAME_BONUS) {
+    vosks(); // decoded with the first screen, not in the middle of the first bonus
+}
 
 const platform::EmbeddedAsset& BonusGame::Vosk() {
     return bonusMusic().front();

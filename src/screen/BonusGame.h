@@ -14,7 +14,7 @@ public:
 
     // The screen's own embedded copy of the bonus music.
     static const platform::EmbeddedAsset& Vosk();
-    // The sound made from Vosk once, when it is first asked for.
+    // The sound made from Vosk once, when the first BonusGame is built.
     static platform::SoundPtr vosks();
 };
 

@@ -64,7 +64,6 @@ public:
     static std::int32_t randomNumber(std::int32_t lo, std::int32_t hi);
 
     Phase phase() const { return phase_; }
-    const BonusRules& rules() const { return rules_; }
     // The cursor, the prize clip and the prize text.
     const platform::Button& cursor() const { return *bonbon; }
     const platform::MovieClip& prizeClip() const { return *bonbon1; }

@@ -231,6 +231,12 @@ TEST_P(BonusRun, UntouchedTheCursorHopsItsDrawnTicksThenThePrizeIsShownAndPaidOn
         const int ticks = bonus().L1;
         EXPECT_GE(ticks, 20);
         EXPECT_LE(ticks, twin().mostTicks);
+        const auto& clip = bonus().prizeClip();
+        EXPECT_FALSE(clip.visible());
+        EXPECT_FALSE(bonus().prizeText().visible());
+        if (!first) { // resting on its last frame since the reveal
+            EXPECT_EQ(clip.currentFrame(), clip.numFrames() - 1);
+        }
 
         advanceTo(99);
         EXPECT_FALSE(bonus().cursor().visible());
@@ -246,6 +252,9 @@ TEST_P(BonusRun, UntouchedTheCursorHopsItsDrawnTicksThenThePrizeIsShownAndPaidOn
         expectCursorOn(ticks - 1);
         advanceTo(hopAt(ticks, first));
         expectStoppedOn(ticks);
+        if (!first) {
+            EXPECT_EQ(clip.currentFrame(), 0);
+        }
 
         const double stop = hopAt(ticks, first);
         const double reveal = untilRevealed();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,9 @@ namespace {
 using Calls = std::vector<std::string>;
 
 std::string counters(double l, std::int32_t credits, std::int32_t highs) {
-    return "(" + std::to_string(std::int64_t(l)) + "," + std::to_string(credits) + "," +
-           std::to_string(highs) + ")";
+    std::ostringstream out;
+    out << '(' << std::int64_t(l) << ',' << credits << ',' << highs << ')';
+    return out.str();
 }
 
 struct GameScreen {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numeric>
+#include <set>
 
 namespace {
 
@@ -167,6 +168,32 @@ TEST_F(SpinTest, TargetsAreWrittenOnlyWhileTheirEntriesAreOutOfView) {
         EXPECT_TRUE(written);
         EXPECT_EQ(values(*reel), (std::vector<int>{21, 22, 23}));
         platform::Clock::main().reset();
+    }
+}
+
+TEST_F(SpinTest, AFullSpinLeapsAtHalfTimeSoTheLandingPicturesPassOnceBeforeTheStop) {
+    platform::Clock::main().setFrameMs(1);
+    auto reel = makeReel();
+    const auto former = values(*reel);
+    fullSpin(*reel, "easeOutBack", 40, 2.1, {23, 24, 25});
+    auto& ctl = controls(*reel);
+    std::set<std::int64_t> stepsDrawn;
+    bool landingSeenEarly = false;
+    while (reel->state == setimages::_ROTATING_) {
+        advance(1);
+        const auto steps = std::int64_t(std::trunc(ctl.cursor_rotation() / 200));
+        stepsDrawn.insert(steps);
+        if (steps == 12 && shown(*reel) == std::vector<int>{23, 24, 25}) {
+            landingSeenEarly = true;
+        }
+        if (steps > 0 && steps < 40) {
+            EXPECT_NE(shown(*reel), former) << "the former pictures came back at step " << steps;
+        }
+    }
+    EXPECT_TRUE(landingSeenEarly);
+    EXPECT_EQ(*stepsDrawn.rbegin(), 40);
+    for (std::int64_t k = 16; k < 35; ++k) {
+        EXPECT_EQ(stepsDrawn.count(k), 0u) << "step " << k << " was drawn";
     }
 }
 

@@ -35,7 +35,7 @@ struct Atlas {
 
 struct PackOptions {
     int padding = 2;    // transparent pixels between two regions
-    int maxSize = 4096; // neither side of the atlas grows beyond this
+    int maxSize = 2048; // neither side of the atlas grows beyond this (safe for every GPU)
 };
 
 // Packs the sprites as tightly as it can find. Throws ToolError for an empty or repeated name,

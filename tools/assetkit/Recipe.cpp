@@ -158,6 +158,21 @@ Wave parseWave(const std::string& name) {
     return found->second;
 }
 
+// Layer settings that are one number each.
+const std::map<std::string, double Layer::*, std::less<>> kPlainLayerNumbers = {
+    {"amp", &Layer::amp},
+    {"duty", &Layer::duty},
+    {"delay", &Layer::delay},
+    {"detune", &Layer::detuneCents},
+    {"q", &Layer::q}};
+
+// Score settings that are one number each.
+const std::map<std::string, double Score::*, std::less<>> kPlainScoreNumbers = {
+    {"length", &Score::length},
+    {"tail", &Score::tail},
+    {"peak", &Score::peak},
+    {"fade", &Score::fadeOut}};
+
 Layer parseLayer(Args& args) {
     if (args.positional.size() != 2)
         throw ToolError("layer takes one wave: layer WAVE key=value...");
@@ -170,16 +185,8 @@ Layer parseLayer(Args& args) {
             layer.pitch.time = parseNumber(value);
         else if (key == "curve")
             layer.pitch.curve = value == "lin" ? Curve::Linear : Curve::Exponential;
-        else if (key == "amp")
-            layer.amp = parseNumber(value);
-        else if (key == "duty")
-            layer.duty = parseNumber(value);
-        else if (key == "delay")
-            layer.delay = parseNumber(value);
-        else if (key == "detune")
-            layer.detuneCents = parseNumber(value);
-        else if (key == "q")
-            layer.q = parseNumber(value);
+        else if (auto plain = kPlainLayerNumbers.find(key); plain != kPlainLayerNumbers.end())
+            layer.*(plain->second) = parseNumber(value);
         else if (key == "vib") {
             const auto v = numbersOf(value, 2, "vib");
             layer.vibratoRate = v[0];
@@ -320,14 +327,8 @@ private:
     void setting(const std::string& command, Args& args) {
         if (command == "rate")
             score.sampleRate = int(single(args));
-        else if (command == "length")
-            score.length = single(args);
-        else if (command == "tail")
-            score.tail = single(args);
-        else if (command == "peak")
-            score.peak = single(args);
-        else if (command == "fade")
-            score.fadeOut = single(args);
+        else if (auto plain = kPlainScoreNumbers.find(command); plain != kPlainScoreNumbers.end())
+            score.*(plain->second) = single(args);
         else if (command == "tempo")
             tempo_ = single(args);
         else if (command == "echo")

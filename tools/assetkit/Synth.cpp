@@ -243,6 +243,8 @@ void normaliseAndFade(const Score& score, std::vector<float>& samples) {
 } // namespace
 
 double Sweep::at(double t, double span, double noteHz) const {
+    if (from == to)
+        return relative ? from * noteHz : from;
     const double duration = time > 0 ? time : span;
     const double progress = duration > 0 ? std::clamp(t / duration, 0.0, 1.0) : 1.0;
     double value;

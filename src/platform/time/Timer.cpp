@@ -26,6 +26,7 @@ void Timer::start() {
     if (running_)
         return;
     running_ = true;
+    inTick_ = false;
     ++run_;
     due_ = clock_.now() + delay_;
     startSerial_ = clock_.nextStartSerial();
@@ -38,6 +39,7 @@ void Timer::stop() {
         return;
     auto self = weak_from_this().lock(); // the clock may hold the last reference
     running_ = false;
+    inTick_ = false;
     ++run_;
     clock_.release(this);
 }
@@ -49,7 +51,7 @@ void Timer::reset() {
 
 void Timer::setDelay(double ms) {
     delay_ = timevalues::nonNegative(ms);
-    if (running_ && !inLastTick_) {
+    if (running_ && !(inTick_ && countReached())) {
         due_ = clock_.now() + delay_;
         deferredFrame_ = 0;
     }
@@ -59,8 +61,13 @@ void Timer::setRepeatCount(int count) {
     repeatCount_ = timevalues::repeatCount(count);
 }
 
+bool Timer::countReached() const {
+    return repeatCount_ != 0 && currentCount_ >= repeatCount_;
+}
+
 void Timer::detach() {
     running_ = false;
+    inTick_ = false;
     ++run_;
 }
 
@@ -69,12 +76,12 @@ void Timer::tick(double frameEnd) {
     const double tickTime = due_;
     ++currentCount_;
     due_ = tickTime + delay_;
-    inLastTick_ = repeatCount_ != 0 && currentCount_ >= repeatCount_;
+    inTick_ = true;
     dispatchEventWith(events::TIMER);
-    inLastTick_ = false;
     if (run != run_)
         return; // stopped, reset or restarted by a handler
-    if (repeatCount_ != 0 && currentCount_ >= repeatCount_) {
+    inTick_ = false;
+    if (countReached()) {
         stop();
         dispatchEventWith(events::TIMER_COMPLETE);
         return;

@@ -51,13 +51,14 @@ private:
     void tick(double frameEnd);
     // The clock let go of the timer without a tick (clock reset).
     void detach();
+    bool countReached() const;
 
     Clock& clock_;
     double delay_;
     int repeatCount_;
     int currentCount_ = 0;
     bool running_ = false;
-    bool inLastTick_ = false;
+    bool inTick_ = false;             // in the handlers of its own tick, in this run
     double due_ = 0;                  // virtual time of the next tick
     std::uint64_t startSerial_ = 0;   // orders ticks due at the same instant
     std::uint64_t run_ = 0;           // changes on every start and stop

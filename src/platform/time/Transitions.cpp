@@ -85,25 +85,21 @@ Curve inOut(Formula in, Formula out) {
 
 using Registry = std::map<std::string, Curve, std::less<>>;
 
+// The in, out, in-out and out-in curves of one shape, named "easeIn" + suffix and so on.
+void addFamily(Registry& r, const std::string& suffix, Formula in, Formula out) {
+    r.emplace("easeIn" + suffix, exactEnds(in));
+    r.emplace("easeOut" + suffix, exactEnds(out));
+    r.emplace("easeInOut" + suffix, inOut(in, out));
+    r.emplace("easeOutIn" + suffix, inOut(out, in));
+}
+
 Registry stockCurves() {
     Registry r;
     r.emplace(Transitions::LINEAR, exactEnds(linear));
-    r.emplace(Transitions::EASE_IN, exactEnds(easeIn));
-    r.emplace(Transitions::EASE_OUT, exactEnds(easeOut));
-    r.emplace(Transitions::EASE_IN_OUT, inOut(easeIn, easeOut));
-    r.emplace(Transitions::EASE_OUT_IN, inOut(easeOut, easeIn));
-    r.emplace(Transitions::EASE_IN_BACK, exactEnds(easeInBack));
-    r.emplace(Transitions::EASE_OUT_BACK, exactEnds(easeOutBack));
-    r.emplace(Transitions::EASE_IN_OUT_BACK, inOut(easeInBack, easeOutBack));
-    r.emplace(Transitions::EASE_OUT_IN_BACK, inOut(easeOutBack, easeInBack));
-    r.emplace(Transitions::EASE_IN_ELASTIC, exactEnds(easeInElastic));
-    r.emplace(Transitions::EASE_OUT_ELASTIC, exactEnds(easeOutElastic));
-    r.emplace(Transitions::EASE_IN_OUT_ELASTIC, inOut(easeInElastic, easeOutElastic));
-    r.emplace(Transitions::EASE_OUT_IN_ELASTIC, inOut(easeOutElastic, easeInElastic));
-    r.emplace(Transitions::EASE_IN_BOUNCE, exactEnds(easeInBounce));
-    r.emplace(Transitions::EASE_OUT_BOUNCE, exactEnds(easeOutBounce));
-    r.emplace(Transitions::EASE_IN_OUT_BOUNCE, inOut(easeInBounce, easeOutBounce));
-    r.emplace(Transitions::EASE_OUT_IN_BOUNCE, inOut(easeOutBounce, easeInBounce));
+    addFamily(r, "", easeIn, easeOut);
+    addFamily(r, "Back", easeInBack, easeOutBack);
+    addFamily(r, "Elastic", easeInElastic, easeOutElastic);
+    addFamily(r, "Bounce", easeInBounce, easeOutBounce);
     return r;
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 // A tween moves numeric properties from their values at its start to targets over a duration,
-// shaped by a named easing curve. It reads each start value when it first advances past its
-// delay, and its last step sets every property exactly to its target. Time left over beyond the
-// end of a step is dropped, not carried into a repeat or into anything else.
+// shaped by a named easing curve, taken from the registry when the tween is made or reset (a
+// curve registered later under that name serves later tweens). It reads each start value when it
+// first advances past its delay. Its last step evaluates the curve at exactly 1 and, for a curve
+// that gives exactly 1 there, sets every property exactly to its target; a step within a
+// nanosecond of the end counts as reaching it. Time left over beyond the end of a step is
+// dropped, not carried into a repeat or into anything else.
 
 #include "platform/time/Animatable.h"
 #include "platform/time/Transitions.h"

@@ -146,6 +146,21 @@ TEST_F(ClockTest, ResetInsideAdvanceEndsIt) {
     EXPECT_FALSE(timer->running());
 }
 
+TEST_F(ClockTest, ResetFromAScheduledObjectEndsTheFrameSafely) {
+    int later = 0;
+    auto first = std::make_shared<Probe>();
+    first->fn = [&](double) { clock.reset(); };
+    auto second = std::make_shared<Probe>();
+    second->fn = [&](double) { ++later; };
+    clock.juggler().add(first);
+    clock.juggler().add(second);
+    first.reset(); // the juggler held the last reference until the reset
+    clock.advance(100);
+    EXPECT_EQ(later, 0);
+    EXPECT_EQ(clock.now(), 0);
+    EXPECT_EQ(clock.juggler().size(), 0u);
+}
+
 TEST_F(ClockTest, IgnoresTimeThatDoesNotMoveForwardAndNestedAdvances) {
     int hooks = 0;
     clock.addFrameHook([&](double) {

@@ -183,11 +183,22 @@ const TimerCase kTimerCases[] = {
              a.reset();
              a.start();
          });
-         a.setRepeatCount(1);
          a.start();
      },
      35,
      {"A1@10", "A1@20", "A1@30"}},
+    {"RestartedInItsLastTickHandlerTheDelayCountsAgain",
+     [](Bench& b) {
+         Timer& a = b.make("A", 10, 2);
+         b.onTick(a, 2, [&a] {
+             a.stop();
+             a.start();
+             a.setDelay(50);
+         });
+         a.start();
+     },
+     1000,
+     {"A1@10", "A2@20", "A3@70", "A!@70"}},
     {"TimersDueTogetherTickInTheOrderTheyWereStarted",
      [](Bench& b) {
          Timer& a = b.make("A", 100, 1);

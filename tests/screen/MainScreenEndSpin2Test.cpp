@@ -84,8 +84,7 @@ TEST_F(EndOfSpin2, ATriggerOpensTheBonusATenthOfASecondLaterAndTheReturnStays) {
     advance(2 * kFrameMs);
     ASSERT_TRUE(bonus.visible());
     EXPECT_EQ(bonus.B1, std::int32_t(s().p1));
-    advance(4000);
-    bonus.gogli();
+    finishBonus();
     EXPECT_EQ(s().credits, 400 + std::int32_t(s().p1));
     EXPECT_FALSE(h->top().visible());
     EXPECT_TRUE(s().spin_btn->enabled());
@@ -164,8 +163,7 @@ TEST_F(EndOfSpin2, NoGameOverWhileABonusPrizeIsStillToCome) {
     advance(200);
     auto& bonus = *h->game().screenBonusGame;
     ASSERT_TRUE(bonus.visible());
-    advance(4000);
-    bonus.gogli();
+    finishBonus();
     EXPECT_EQ(s().credits, std::int32_t(s().p1));
     EXPECT_EQ(s().l, 0);
     EXPECT_TRUE(h->top().visible()) << "the prize takes the player on to the top game";
@@ -183,8 +181,7 @@ TEST_F(EndOfSpin2, TheLinesButtonWaitsWhileABonusIsPendingAndStillDecidesTheRetu
     advance(200);
     auto& bonus = *h->game().screenBonusGame;
     ASSERT_TRUE(bonus.visible());
-    advance(4000);
-    bonus.gogli();
+    finishBonus();
     EXPECT_EQ(s().credits, 400 + std::int32_t(s().p1));
     EXPECT_FALSE(h->top().visible());
     EXPECT_TRUE(s().spin_btn->enabled());

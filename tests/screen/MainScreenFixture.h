@@ -120,6 +120,17 @@ protected:
         return now() - from;
     }
 
+    // Lets the bonus screen that is open run to its end and hand back; returns the time it took.
+    double finishBonus() {
+        const auto& bonus = *h->game().screenBonusGame;
+        const double from = now();
+        while (bonus.visible() && now() - from < 120'000) {
+            advance(100);
+        }
+        EXPECT_FALSE(bonus.visible()) << "the bonus did not end";
+        return now() - from;
+    }
+
     // The sounds played from virtual time `since` on, oldest first.
     std::vector<platform::SoundLogEntry> soundsSince(double since) const {
         std::vector<platform::SoundLogEntry> played;

@@ -85,6 +85,8 @@ TEST_F(BaseGameTest, ControlsStandWhereTheLayoutPutsThem) {
     const float teniW = float(g.assets->getTexture("Teni")->width());
     const float teniH = float(g.assets->getTexture("Teni")->height()) + 200;
     const float c = float(g.assets->getTexture("container.png")->width());
+    const float w = g.wheel->width(); // the reel pictures' width
+    const float reelH = 3 * float(g.icons[0]->height());
     for (const auto& p : {
              Place{g.infi.get(), 90, 810, 220, 120},
              Place{g.line27.get(), 336, 810, 220, 120},
@@ -98,9 +100,9 @@ TEST_F(BaseGameTest, ControlsStandWhereTheLayoutPutsThem) {
              Place{g.teni1.get(), 85, 190, teniW, teniH},
              Place{g.teni2.get(), 440, 190, teniW, teniH},
              Place{g.toni3.get(), 810, 190, teniW, teniH},
-             Place{g.wheel.get(), 78, 165, 250, 600},
-             Place{g.wheel1.get(), 441, 165, 250, 600},
-             Place{g.wheelmatrix->wheels()[2].get(), 801, 165, 250, 600},
+             Place{g.wheel.get(), 78, 165, w, reelH},
+             Place{g.wheel1.get(), w + 191, 165, w, reelH},
+             Place{g.wheelmatrix->wheels()[2].get(), 2 * w + 301, 165, w, reelH},
          }) {
         EXPECT_EQ(p.control->x(), p.x) << p.x;
         EXPECT_EQ(p.control->y(), p.y) << p.x;

@@ -2,6 +2,8 @@
 // toggle and the win blink.
 #include "MainScreenFixture.h"
 
+#include <algorithm>
+
 namespace {
 
 using namespace basegame;
@@ -138,18 +140,20 @@ TEST_F(BaseGameTest, ABonusTriggerOpensTheBonusASecondLaterAndGoesOnToTheTopGame
     EXPECT_EQ(s().y(), 0);
     EXPECT_GE(now() - stopped, 1000);
 
-    advance(3000);
-    const double handBack = now();
-    bonus.gogli();
+    finishBonus();
     EXPECT_EQ(s().credits, 400 + std::int32_t(s().p1));
     EXPECT_TRUE(h->top().visible()) << "the return goes on to the top game";
     EXPECT_EQ(h->top().credits, s().credits);
     advance(10);
-    const auto keys = keysSince(handBack);
-    ASSERT_GE(keys.size(), 3u);
-    EXPECT_EQ(keys[0], "*stopAll*");
-    EXPECT_EQ(keys[1], "Cashreg");
-    EXPECT_EQ(keys[2], "N1s");
+    // The bonus screen stops every sound as it hands back; the return rings the cash register
+    // and plays "N1s" 1 ms later.
+    auto keys = keysSince(stopped);
+    const auto handBack = std::find(keys.rbegin(), keys.rend(), "*stopAll*");
+    ASSERT_NE(handBack, keys.rend());
+    keys.erase(keys.begin(), handBack.base());
+    ASSERT_GE(keys.size(), 2u);
+    EXPECT_EQ(keys[0], "Cashreg");
+    EXPECT_EQ(keys[1], "N1s");
 }
 
 TEST_F(BaseGameTest, TheBetToggleAlternatesWhateverPictureSpinForced) {

@@ -60,8 +60,6 @@ public:
         for (int step = 0; step < steps && !::testing::Test::HasFailure(); ++step) {
             if (h_.top().visible() && h_.top().inPlay()) {
                 leaveTopGame();
-            } else if (bonus().visible()) {
-                finishBonus();
             } else {
                 touchSomething();
             }
@@ -88,19 +86,6 @@ private:
             h_.top().changeline();
         }
         expectMoney(total_, "the top game hands back what it took");
-    }
-
-    void finishBonus() {
-        EXPECT_EQ(bonus().B1, screen::wholeInt32(s().p1));
-        EXPECT_EQ(s().p1, s().Ibonus->prizeValue());
-        h_.advance(uniform(3000, 6000));
-        if (bonus().visible()) {
-            const auto prize = bonus().B1;
-            bonus().gogli();
-            total_ += prize;
-            ++stats_.bonuses;
-            expectMoney(total_, "the bonus pays its prize");
-        }
     }
 
     // One touch somewhere on the screen's controls (or anywhere), then its own money effect.
@@ -218,26 +203,29 @@ private:
         const double ms = roll < 0.75   ? uniform(16, 1500)
                           : roll < 0.97 ? uniform(1500, 6000)
                                         : uniform(20000, 60000);
-        const bool bonusShown = bonus().visible();
-        const double before = total_;
         h_.advance(ms);
-        const double delta = money() - before;
+        const double delta = money() - total_;
         if (delta == 0) {
+            return;
+        }
+        // A prize is paid once its bonus has handed back.
+        const bool prizePaid = s().Ibonus && !paidBonuses_.count(s().Ibonus) && !s().bonusPending();
+        const double prize = prizePaid ? screen::wholeInt32(s().p1) : 0;
+        if (prizePaid && delta == prize) {
+            payBonus();
             return;
         }
         for (const auto& record : unpaidWins()) {
             const double won = record->winlineWins().front()->amountWon();
-            if (delta == won || (bonusShown && delta == won + bonus().B1)) {
+            if (delta == won || (prizePaid && delta == won + prize)) {
                 paid_.insert(record);
-                total_ += delta;
+                total_ += won;
                 ++stats_.wins;
+                if (delta != won) {
+                    payBonus();
+                }
                 return;
             }
-        }
-        if (bonusShown && delta == bonus().B1) {
-            total_ += delta;
-            ++stats_.bonuses;
-            return;
         }
         const auto describe = [&](const std::shared_ptr<IBaseGameSpinResults>& r) {
             if (!r) {
@@ -252,6 +240,12 @@ private:
                       << describe(s().Ispinc) << "; last touches:\n"
                       << lastTouches();
         total_ = money();
+    }
+
+    void payBonus() {
+        paidBonuses_.insert(s().Ibonus);
+        total_ += screen::wholeInt32(s().p1);
+        ++stats_.bonuses;
     }
 
     // The winning records of the play in progress that have not been paid yet.
@@ -297,6 +291,10 @@ private:
         EXPECT_EQ(g.m_TextField->text(), wholeText(g.l)) << step;
         EXPECT_EQ(g.creditxt->text(), wholeText(g.credits)) << step;
         EXPECT_EQ(g.wintxt->text(), wholeText(g.highs)) << step;
+        if (bonus().visible()) {
+            EXPECT_EQ(bonus().B1, screen::wholeInt32(g.p1)) << step;
+            EXPECT_EQ(g.p1, g.Ibonus->prizeValue()) << step;
+        }
         if (g.background2->parent() && g.background2->visible() && !overlaySeen_) {
             ++stats_.gameOvers;
         }
@@ -322,6 +320,7 @@ private:
     harness::GameHarness h_;
     double total_ = 0;
     std::set<std::shared_ptr<IBaseGameSpinResults>> paid_;
+    std::set<std::shared_ptr<IBaseGameBonusResults>> paidBonuses_;
     Stats stats_;
     double lastPlayable_ = 0;
     bool overlaySeen_ = false;

@@ -149,6 +149,31 @@ TEST_F(Holds, HoldingAllThreeRunsAPauseAndThenASpinThatLandsWhereTheReelsWere) {
     EXPECT_FALSE(s().Ispin2->hasWinlines() || s().Ispin2->hasScatterWin());
 }
 
+TEST_F(Holds, ANearMissSuggestsTheHoldsWithWhichSpin2Wins) {
+    arrange(play(
+        Stake::STAKE_BASE_100,
+        [](const IBaseGameSpin1Results& r) { return holdsPhase(r) && r.hasHolds(); }, {},
+        [](const IBaseGameSpin2Results& r) { return r.hasWinlines(); }));
+    s().credits = 300;
+    tap(*s().spin_btn);
+    untilStopped();
+    const auto spin1 = s().Ispin1->reelPositions();
+    const auto held = s().Ispin1->holdsPattern();
+    tap(*s().spin_btn);
+    EXPECT_EQ(s().credits, 200) << "spin 2 costs nothing";
+    untilStopped();
+    const auto won = std::int32_t(s().Ispin2->winlineWins()[0]->amountWon());
+    EXPECT_EQ(s().credits, 200 + won);
+    for (std::size_t reel = 0; reel < 3; ++reel) {
+        if (held[reel]) {
+            EXPECT_EQ(s().Ispin2->reelPositions()[reel], spin1[reel]) << reel;
+        }
+    }
+    EXPECT_TRUE(s().boni->visible());
+    EXPECT_EQ(s().spinAction(), Action::spin);
+    EXPECT_TRUE(s().line27->enabled());
+}
+
 TEST_F(Holds, ASuggestionLeftAloneReachesTheEngineAsItWasMade) {
     arrange(play(Stake::STAKE_BASE_100,
                  [](const IBaseGameSpin1Results& r) { return holdsPhase(r) && r.hasHolds(); }));

@@ -280,6 +280,8 @@ private:
     void debitStake();
     void startSpin1Reels();
     void showHoldsSuggested();
+    // The holds that the spin-1 record suggests, reel 1 to reel 3.
+    std::array<bool, 3> suggestedHolds() const;
     void showBlinkSprites(bool shown);
     void blinkHideStep();
     void blinkShowStep();

@@ -123,11 +123,7 @@ void MainScreen::onEndRotationnudge() {
     }
     if (!rest2 && !win && !bonus && spent) {
         platform::Audio::stopAll();
-        std::array<bool, 3> held{};
-        const auto& pattern = Ispin1->holdsPattern();
-        for (std::size_t reel = 0; reel < held.size() && reel < pattern.size(); ++reel) {
-            held[reel] = pattern[reel];
-        }
+        const auto held = suggestedHolds();
         // With no hold suggested the next touch plays spin 2 of all three reels.
         setSpinAction(memberFor(held));
         if (Ispin1->hasHolds()) {

@@ -6,6 +6,8 @@
 #include "resultsGenerator/BLACKBOX.h"
 #include "screen/movingcontrols.h"
 
+#include <utility>
+
 namespace screen {
 namespace {
 
@@ -179,12 +181,17 @@ void MainScreen::onEndRotation() {
     }
 }
 
-void MainScreen::showHoldsSuggested() {
+std::array<bool, 3> MainScreen::suggestedHolds() const {
     std::array<bool, 3> held{};
-    const auto& pattern = Ispin1->holdsPattern();
+    const auto& pattern = std::as_const(*Ispin1).holdsPattern();
     for (std::size_t reel = 0; reel < held.size() && reel < pattern.size(); ++reel) {
         held[reel] = pattern[reel];
     }
+    return held;
+}
+
+void MainScreen::showHoldsSuggested() {
+    const auto held = suggestedHolds();
     const std::array<platform::Button*, 3> holds{teni1.get(), teni2.get(), teni3.get()};
     for (std::size_t reel = 0; reel < holds.size(); ++reel) {
         holds[reel]->setColor(held[reel] ? YELLOW : WHITE);

@@ -117,6 +117,45 @@ TEST_F(BaseGameTest, ControlsStandWhereTheLayoutPutsThem) {
     EXPECT_LT(g.infi->scaleWhenDown(), 1);
 }
 
+TEST_F(BaseGameTest, EachControlShowsItsPicture) {
+    auto& g = s();
+    struct Shown {
+        const platform::TexturePtr& picture;
+        const char* key;
+    };
+    for (const auto& shown : {
+             Shown{g.spin_btn->currentPicture(), "Spinbtn"},
+             Shown{g.bet->currentPicture(), "Spinbtn1"},
+             Shown{g.infi->currentPicture(), "Spinbtn2"},
+             Shown{g.line27->currentPicture(), "line27off"}, // disabled at start
+             Shown{g.rnfi->currentPicture(), "newriskoff"},
+             Shown{g.line27->upState(), "line27"},
+             Shown{g.rnfi->upState(), "Spinbtn03"},
+             Shown{g.teni1->upState(), "Teni"},
+             Shown{g.toni2->upState(), "Teni"},
+             Shown{g.savehigh->upState(), "newsave"},
+             Shown{g.newreset->upState(), "newreset"},
+             Shown{g.background->texture(), "Background"},
+             Shown{g.background2->texture(), "Background"},
+             Shown{g.h3->texture(), "Ho1"},
+             Shown{g.S1->texture(), "S1"},
+             Shown{g.S2->texture(), "S2"},
+             Shown{g.S3->texture(), "S3"},
+             Shown{g.bet100->texture(), "Bet100"},
+             Shown{g.bet50->texture(), "Bet50"},
+             Shown{g.background00->upState(), "Startimg"},
+         }) {
+        ASSERT_TRUE(shown.picture) << shown.key;
+        EXPECT_EQ(shown.picture->name(), shown.key);
+    }
+    g.line27->setEnabled(true);
+    EXPECT_EQ(g.line27->currentPicture()->name(), "line27");
+    EXPECT_EQ(g.m_TextField->format().font, "font2");
+    EXPECT_EQ(g.m_TextField->format().size, 75);
+    EXPECT_EQ(g.creditxt->format().font, "font");
+    EXPECT_EQ(g.creditxt->format().color, 0xFFFF00u);
+}
+
 TEST_F(BaseGameTest, ThePickersTakeTouchesOverTheReelsBeforeTheFirstSpin) {
     tap(*s().toni3);
     EXPECT_EQ(s().nudgeme, 3);

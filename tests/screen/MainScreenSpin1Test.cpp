@@ -53,6 +53,16 @@ TEST_F(BaseGameTest, TheStakeComesFromPointsWhenTheyCoverItElseFromCoins) {
     }
 }
 
+TEST_F(BaseGameTest, ASecondTouchWhileTheReelsTurnTakesNoSecondStake) {
+    tap(*s().spin_btn);
+    const auto record = s().Ispin1;
+    tap(*s().spin_btn);
+    advance(1000);
+    tap(*s().spin_btn);
+    EXPECT_EQ(s().Ispin1, record);
+    EXPECT_EQ(s().l, 9900);
+}
+
 TEST_F(BaseGameTest, NegativeCoinsBringNoGameOverAndPlayGoesOn) {
     arrange(play(Stake::STAKE_BASE_50, holdsPhase, {}, [](const auto& r) {
         return !r.hasWinlines() && !r.hasScatterWin() && r.numNudges() == 0;

@@ -1,0 +1,55 @@
+// The buttons of the top game screen that work outside the play of a spin: the bet button,
+// which alternates between its two handlers, the record button and the help button.
+#include "screen/InGame.h"
+
+#include "objects/HelpHost.h"
+
+namespace screen {
+namespace {
+
+constexpr double kLowStake = 100;
+constexpr double kHighStake = 200;
+constexpr double kRestartCoins = 10000;
+
+} // namespace
+
+void InGame::click1() {
+    bet1 = kHighStake;
+    mybet();
+    bet100->setVisible(false);
+    bet200->setVisible(true);
+    // The handler attached here first runs at the next touch.
+    bet->removeEventListener(platform::events::TRIGGERED, this, &InGame::click1);
+    bet->addEventListener(platform::events::TRIGGERED, this, &InGame::click2);
+}
+
+void InGame::click2() {
+    bet1 = kLowStake;
+    mybet();
+    bet100->setVisible(true);
+    bet200->setVisible(false);
+    bet->removeEventListener(platform::events::TRIGGERED, this, &InGame::click2);
+    bet->addEventListener(platform::events::TRIGGERED, this, &InGame::click1);
+}
+
+bool InGame::betRaisesNext() const {
+    return bet->hasEventListener(platform::events::TRIGGERED, this, &InGame::click1);
+}
+
+void InGame::saveme() {
+    // Once the counters are handed back, a touch on the button sliding away does nothing.
+    if (!inPlay_) {
+        return;
+    }
+    highs = wholeInt32(l);
+    l = kRestartCoins;
+    showCount(m_TextField, l);
+    showCount(icreditxt, highs);
+    savehigh->setVisible(false);
+}
+
+void InGame::informer() {
+    help->informer();
+}
+
+} // namespace screen

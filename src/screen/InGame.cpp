@@ -35,6 +35,14 @@ std::string faceName(std::span<const unsigned char> xml) {
     return end == text.npos ? std::string() : std::string(text.substr(first, end - first));
 }
 
+// The entry of a per-line array for the line with that code; an empty value for no such line.
+template <class T>
+const T& byCode(const std::array<T, ingame::kLines>& lines, std::string_view code) {
+    static const T none{};
+    const int index = ingame::lineIndex(code);
+    return index < 0 ? none : lines[std::size_t(index)];
+}
+
 template <class Sprite> InGame::Family makeFamily() {
     InGame::Family family;
     for (auto& sprite : family) {
@@ -180,21 +188,15 @@ InGame::Family& InGame::familyOf(ingame::Animated symbol) {
 }
 
 const std::string& InGame::iconiOf(std::string_view code) const {
-    static const std::string none;
-    const int index = ingame::lineIndex(code);
-    return index < 0 ? none : iconiLines[std::size_t(index)];
+    return byCode(iconiLines, code);
 }
 
 const InGame::TimerPtr& InGame::tlimogOf(std::string_view code) const {
-    static const TimerPtr none;
-    const int index = ingame::lineIndex(code);
-    return index < 0 ? none : tlimog[std::size_t(index)];
+    return byCode(tlimog, code);
 }
 
 const InGame::TimerPtr& InGame::tlimoggOf(std::string_view code) const {
-    static const TimerPtr none;
-    const int index = ingame::lineIndex(code);
-    return index < 0 ? none : tlimogg[std::size_t(index)];
+    return byCode(tlimogg, code);
 }
 
 } // namespace screen

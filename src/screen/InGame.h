@@ -185,6 +185,8 @@ private:
     void mywinmusic08(std::size_t lines);
     void mybet();
     void startsoundnow();
+    // The bet button's handlers (InGameButtons.cpp).
+    void chooseStake(double stake);
     // Entries and exits (InGameEntries.cpp).
     void exitSlide();
     void leavePlay(std::string_view id);

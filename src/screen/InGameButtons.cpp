@@ -14,22 +14,24 @@ constexpr double kRestartCoins = 10000;
 } // namespace
 
 void InGame::click1() {
-    bet1 = kHighStake;
-    mybet();
-    bet100->setVisible(false);
-    bet200->setVisible(true);
-    // The handler attached here first runs at the next touch.
-    bet->removeEventListener(platform::events::TRIGGERED, this, &InGame::click1);
-    bet->addEventListener(platform::events::TRIGGERED, this, &InGame::click2);
+    chooseStake(kHighStake);
 }
 
 void InGame::click2() {
-    bet1 = kLowStake;
+    chooseStake(kLowStake);
+}
+
+void InGame::chooseStake(double stake) {
+    const bool high = stake == kHighStake;
+    bet1 = stake;
     mybet();
-    bet100->setVisible(true);
-    bet200->setVisible(false);
-    bet->removeEventListener(platform::events::TRIGGERED, this, &InGame::click2);
-    bet->addEventListener(platform::events::TRIGGERED, this, &InGame::click1);
+    bet100->setVisible(!high);
+    bet200->setVisible(high);
+    // The handler attached here first runs at the next touch.
+    bet->removeEventListener(platform::events::TRIGGERED, this,
+                             high ? &InGame::click1 : &InGame::click2);
+    bet->addEventListener(platform::events::TRIGGERED, this,
+                          high ? &InGame::click2 : &InGame::click1);
 }
 
 bool InGame::betRaisesNext() const {

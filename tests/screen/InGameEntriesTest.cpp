@@ -177,6 +177,9 @@ INSTANTIATE_TEST_SUITE_P(Table, TopGameSave,
 
 TEST(TopGameStore, NothingIsWrittenBeforeTheScreenHasOpenedTheStore) {
     harness::GameHarness h;
+    h.advance(100);
+    ASSERT_FALSE(h.top().built()) << "progress below 1 builds nothing";
+    EXPECT_EQ(h.top().spin_btn, nullptr);
     h.deactivate();
     platform::Store::closeAll();
     EXPECT_FALSE(platform::Store::open("tarvelinapp")->has("bet1"));
@@ -230,14 +233,12 @@ TEST_F(TopGameTest, ARecordButtonLeftFromAnEarlierVisitHidesWhenTheCoinsNoLonger
     enter(500, 10000, 25000);
     EXPECT_FALSE(top.savehigh->visible());
 
-    h.tap(*top.line);
-    h.advance(600);
+    leaveByLine();
     enter(500, 30000, 25000);
     script.push_back(record({}));
     spinToStop();
     EXPECT_TRUE(top.savehigh->visible());
-    h.tap(*top.line);
-    h.advance(600);
+    leaveByLine();
     enter(500, 30000, 25000);
     EXPECT_TRUE(top.savehigh->visible()) << "still beaten: the button stays";
 }

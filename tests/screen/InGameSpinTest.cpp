@@ -358,6 +358,23 @@ TEST_F(TopGameTest, TheRecordButtonFollowsTheCoinsAndSavesThemAsTheRecord) {
     EXPECT_TRUE(button->visible());
 }
 
+TEST_F(TopGameTest, ARecordSavedWhileTheReelsTurnIsTestedAtTheEndOfThatSpin) {
+    enter(100, 20000, 10000);
+    script.push_back(record({}));
+    spinToStop();
+    ASSERT_TRUE(top.savehigh->visible());
+    leaveByLine();
+    enter(500, 20000, 10000);
+    script.push_back(record({}));
+    h.tap(*top.spin_btn);
+    h.advance(500);
+    h.tap(*top.savehigh);
+    EXPECT_EQ(top.highs, 20000);
+    EXPECT_EQ(top.l, 10000);
+    spinToStop();
+    EXPECT_FALSE(top.savehigh->visible());
+}
+
 TEST_F(TopGameTest, EverySpinSettlesExactlyOnce) {
     enter(100000, 0, 100000000);
     for (int i = 0; i < 6; ++i) {
@@ -368,6 +385,45 @@ TEST_F(TopGameTest, EverySpinSettlesExactlyOnce) {
         EXPECT_EQ(top.credits, before - 100 - (before - 100 > 10000 ? 10000 : 0));
     }
     EXPECT_EQ(stops.size(), 6u);
+}
+
+} // namespace
+
+namespace {
+
+using namespace ingametest;
+
+// Forty spins of the seeded engine at 200, bonuses included: every point is accounted for.
+TEST_F(TopGameTest, SeededSpinsKeepTheBooks) {
+    enter(3000, 0, 1000000);
+    h.tap(*top.bet);
+    top.outcomes.spin = [](const Stake& s) { return BLACKBOX().getTopGameSpinResults(s); };
+    double money = top.credits + top.l;
+    int played = 0, winning = 0, bonuses = 0;
+    for (int spin = 0; spin < 40 && top.inPlay(); ++spin, ++played) {
+        const auto points = top.credits;
+        const std::int32_t taken = points >= 200 ? 200 : points >= 100 ? 100 : 0;
+        spinToStop();
+        const auto& r = *top.lastSpin();
+        EXPECT_EQ(r.stake(), taken == 200 ? Stake::STAKE_TOP_200 : Stake::STAKE_TOP_100);
+        money += double(r.totalWinnings()) - taken;
+        winning += r.hasWinlines() ? 1 : 0;
+        bonuses += r.hasScatterWin() ? 1 : 0;
+        EXPECT_EQ(top.credits + top.l, money) << "spin " << spin;
+        EXPECT_LE(top.credits, 10000 + 10000);
+        if (r.hasScatterWin()) {
+            EXPECT_EQ(std::uint32_t(top.p1), top.lastBonus()->prizeValue());
+            finishBonus();
+            money += top.p1;
+            EXPECT_EQ(top.credits + top.l, money);
+        }
+        untilControlsBack();
+        EXPECT_EQ(controls(), top.inPlay() ? kAllOn : kAllOff);
+    }
+    EXPECT_EQ(stops.size(), std::size_t(played)) << "one end of spin per spin";
+    // With engine seed 1: 13 winning spins and 2 bonuses.
+    EXPECT_GT(winning, 0);
+    EXPECT_GT(bonuses, 0);
 }
 
 } // namespace

@@ -140,6 +140,12 @@ protected:
         h.advance(500 + 2 * kFrameMs);
     }
 
+    // The line button, and the exit slide run to its end.
+    void leaveByLine() {
+        h.tap(*top.line);
+        h.advance(600);
+    }
+
     void advanceTo(double t) {
         if (t > h.now()) {
             h.advance(t - h.now());

@@ -1,7 +1,22 @@
 #include "screen/BonusGame.h"
 
+#include "EmbeddedAssets.h"
+
+#include <string>
+
 namespace screen {
 
-BonusGame::BonusGame() : BonusScreen("playoff2") {}
+BonusGame::BonusGame() : BonusScreen(BASE_GAME_BONUS) {
+    vosks(); // decoded with the first screen, not in the middle of the first bonus
+}
+
+const platform::EmbeddedAsset& BonusGame::Vosk() {
+    return bonusMusic().front();
+}
+
+platform::SoundPtr BonusGame::vosks() {
+    static const auto sound = platform::Sound::fromBytes(Vosk().bytes, std::string(Vosk().key));
+    return sound;
+}
 
 } // namespace screen

@@ -2,6 +2,6 @@
 
 namespace screen {
 
-BonusGame2::BonusGame2() : BonusScreen("playoff4") {}
+BonusGame2::BonusGame2() : BonusScreen(TOP_GAME_BONUS) {}
 
 } // namespace screen

@@ -313,6 +313,16 @@ INSTANTIATE_TEST_SUITE_P(Table, TopGameTransfer,
                                            TransferCase{10001, 1, 10000},
                                            TransferCase{25000, 15000, 10000}));
 
+TEST_F(TopGameTest, APaymentHoldsThePointsAtTheTopOfTheirRange) {
+    const std::int32_t most = std::numeric_limits<std::int32_t>::max();
+    enter(most, 0, most);
+    script.push_back(record({{"345", "seven", 4000000000u}}));
+    spinToStop();
+    EXPECT_EQ(top.credits, most - 10000);
+    EXPECT_EQ(top.l, 10000);
+    EXPECT_EQ(top.creditxt->text(), std::to_string(most - 10000));
+}
+
 TEST_F(TopGameTest, ALargeSurplusWaitsForTheNextSpin) {
     enter(25100, 0, 1000000);
     script.push_back(record({}));

@@ -17,6 +17,7 @@ using assetkit::ToolError;
 struct FontRecipe {
     std::string name, file;
     int size = 0;
+    double condense = 1.0; // horizontal scale of the glyphs, for counters that must fit a box
     std::vector<std::uint32_t> codepoints;
 };
 
@@ -39,6 +40,10 @@ FontRecipe readRecipe(const std::filesystem::path& path) {
             recipe.file = value;
         } else if (key == "size") {
             recipe.size = std::atoi(value.c_str());
+        } else if (key == "condense") {
+            recipe.condense = std::atof(value.c_str());
+            if (!(recipe.condense >= 0.5 && recipe.condense <= 1.0))
+                throw ToolError(where + "condense takes a factor from 0.5 to 1");
         } else if (key == "chars" && value == "ascii") {
             for (std::uint32_t c = 32; c < 127; ++c)
                 recipe.codepoints.push_back(c);
@@ -95,7 +100,9 @@ GlyphSet renderFont(const std::filesystem::path& recipePath) {
         throw ToolError("FreeType does not start");
     if (FT_New_Face(lib.ft, recipe.file.c_str(), 0, &lib.face))
         throw ToolError(recipePath.string() + ": cannot open the face " + recipe.file);
-    if (FT_Set_Pixel_Sizes(lib.face, 0, FT_UInt(recipe.size)))
+    const auto height = FT_F26Dot6(recipe.size) * 64;
+    const auto width = FT_F26Dot6(double(height) * recipe.condense);
+    if (FT_Set_Char_Size(lib.face, width, height, 72, 72))
         throw ToolError(recipe.file + ": cannot be set to size " + std::to_string(recipe.size));
 
     GlyphSet set;

@@ -3,6 +3,7 @@
 //   name font                       the name the game registers it under
 //   file /usr/share/fonts/...ttf    the face
 //   size 70                         pixels per em
+//   condense 0.72                   optional horizontal scale (0.5 to 1)
 //   chars ascii                     printable ASCII (32 to 126)
 //   chars àèéìòù                    more characters, UTF-8
 

@@ -36,6 +36,8 @@ void MainScreen::runit() {
     showBlinkSprites(false);
     showPoints();
     showCoins();
+    // The top game may have banked a new record.
+    showRecord();
 }
 
 void MainScreen::forchange() {

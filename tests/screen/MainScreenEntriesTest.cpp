@@ -64,7 +64,9 @@ TEST_F(Entries, CollectInTheTopGameBringsThePlayerBackIdle) {
     idleWithPoints(300);
     toTopGame();
     h->top().credits = 800;
+    h->top().highs = 12000;
     h->top().paying();
+    EXPECT_EQ(s().wintxt->text(), "12000") << "a record banked in the top game shows";
     EXPECT_EQ(s().l, 10800);
     EXPECT_EQ(s().credits, 0);
     EXPECT_EQ(s().m_TextField->text(), "10800");

@@ -2,8 +2,9 @@
 // controls and random pauses. After every step it checks that money is conserved (coins plus
 // points change only by stakes, line wins, bonus prizes, the record and the reset), that every
 // counter is a sound whole number shown as it is, that every line win is paid exactly once, and
-// that the game never gets stuck. The top game is not played yet: whenever the player enters it,
-// the monkey hands back at once, by the collect button or by the line button.
+// that the game never gets stuck. Whenever the player enters the top game the monkey plays a few
+// of its spins and leaves by its collect or line button (or runs out of points there); the base
+// game then carries on from the counters the top game hands back.
 //
 // TARVELIN_MONKEY_STEPS sets the number of steps per run; under the sanitizers the default is
 // smaller.
@@ -58,8 +59,8 @@ public:
 
     Stats run(int steps) {
         for (int step = 0; step < steps && !::testing::Test::HasFailure(); ++step) {
-            if (h_.top().visible() && h_.top().inPlay()) {
-                leaveTopGame();
+            if (h_.top().inPlay()) {
+                touchTopGame();
             } else {
                 touchSomething();
             }
@@ -77,15 +78,46 @@ private:
     double money() { return s().l + s().credits; }
     double uniform(double lo, double hi) { return std::uniform_real_distribution(lo, hi)(rng_); }
 
-    void leaveTopGame() {
-        h_.advance(2600); // until it stands in front
-        ++stats_.topGames;
-        if (uniform(0, 1) < 0.5) {
-            h_.top().paying();
-        } else {
-            h_.top().changeline();
+    // One touch in the top game: mostly its spin button; after the visit's budget of touches,
+    // its collect or line button.
+    void touchTopGame() {
+        auto& top = h_.top();
+        if (topTouches_ == 0) {
+            ++stats_.topGames;
+            topBudget_ = int(uniform(3, 20));
         }
-        expectMoney(total_, "the top game hands back what it took");
+        ++topTouches_;
+        ASSERT_LT(topTouches_, topBudget_ + 200) << "the top game does not hand back";
+        const double roll = uniform(0, 100);
+        if (top.help && top.help->isOpen()) {
+            tapAt({62, 52 + top.y()});
+        } else if (topTouches_ > topBudget_) {
+            tapAt(centre(roll < 50 ? *top.rnfi : *top.line));
+        } else if (roll < 75) {
+            tapAt(centre(*top.spin_btn));
+        } else if (roll < 85) {
+            tapAt(centre(*top.bet));
+        } else {
+            tapAt({float(uniform(0, 1366)), float(uniform(0, 930))});
+        }
+        if (!top.inPlay()) {
+            cameBack();
+        }
+    }
+
+    // Back from the top game: the base game holds what the top game handed back.
+    void cameBack() {
+        auto& top = h_.top();
+        EXPECT_EQ(s().l, top.l);
+        EXPECT_EQ(s().credits, top.credits);
+        EXPECT_EQ(s().highs, top.highs);
+        total_ = money();
+        topTouches_ = 0;
+    }
+
+    static platform::Point centre(const platform::DisplayObject& o) {
+        const auto box = o.boundsIn(nullptr);
+        return {box.x + box.width / 2, box.y + box.height / 2};
     }
 
     // One touch somewhere on the screen's controls (or anywhere), then its own money effect.
@@ -136,10 +168,6 @@ private:
 
     platform::Point pickTarget() {
         auto& g = s();
-        const auto centre = [](const platform::DisplayObject& o) {
-            const auto box = o.boundsIn(nullptr);
-            return platform::Point{box.x + box.width / 2, box.y + box.height / 2};
-        };
         if (g.help->isOpen() && uniform(0, 1) < 0.3) {
             return {62, 52 + g.y()}; // a player closes the help soon
         }
@@ -203,7 +231,14 @@ private:
         const double ms = roll < 0.75   ? uniform(16, 1500)
                           : roll < 0.97 ? uniform(1500, 6000)
                                         : uniform(20000, 60000);
+        const bool inTopGame = h_.top().inPlay();
         h_.advance(ms);
+        if (inTopGame) {
+            if (!h_.top().inPlay()) {
+                cameBack();
+            }
+            return;
+        }
         const double delta = money() - total_;
         if (delta == 0) {
             return;
@@ -322,6 +357,7 @@ private:
     std::set<std::shared_ptr<IBaseGameSpinResults>> paid_;
     std::set<std::shared_ptr<IBaseGameBonusResults>> paidBonuses_;
     Stats stats_;
+    int topTouches_ = 0, topBudget_ = 0;
     double lastPlayable_ = 0;
     bool overlaySeen_ = false;
 };
@@ -337,7 +373,7 @@ TEST(Monkey, PlaysForHoursFromAFreshStore) {
     const int steps = stepsPerRun();
     const auto stats = Monkey(7, {{}, 7, 7}).run(steps);
     report("fresh store", stats);
-    EXPECT_GT(stats.stakes, steps / 10);
+    EXPECT_GT(stats.stakes, steps / 20);
     EXPECT_GT(stats.wins, 0);
 }
 
@@ -351,7 +387,7 @@ TEST(Monkey, PlaysForHoursFromAlmostNoCoins) {
     {
         auto store = platform::Store::open("tarvelinapp");
         store->set("credits", 0);
-        store->set("l", 350);
+        store->set("l", 200);
         store->set("highs", 500);
         store->flush();
     }
@@ -363,7 +399,7 @@ TEST(Monkey, PlaysForHoursFromAlmostNoCoins) {
         stats = monkey.run(steps);
     }
     report("almost no coins", stats);
-    EXPECT_GT(stats.stakes, steps / 10);
+    EXPECT_GT(stats.stakes, steps / 20);
     std::filesystem::remove_all(folder);
 }
 

@@ -2,12 +2,10 @@
 // controls, sprites and reel pictures that Init builds once the load has completed.
 #include "screen/InGame.h"
 
-#include "EmbeddedAssets.h"
 #include "objects/HelpHost.h"
 #include "objects/SymbolSprites.h"
 #include "platform/assets/AssetLoader.h"
 #include "platform/store/Store.h"
-#include "platform/text/BitmapFont.h"
 #include "platform/time/Clock.h"
 #include "platform/time/Timer.h"
 #include "resultsGenerator/BLACKBOX.h"
@@ -22,19 +20,6 @@ constexpr float kButtonWidth = 220;
 constexpr float kButtonHeight = 120;
 
 // The face name that a bitmap font descriptor gives (<info face="...">), or "" when none.
-std::string faceName(std::span<const unsigned char> xml) {
-    const std::string_view text(reinterpret_cast<const char*>(xml.data()), xml.size());
-    constexpr std::string_view kFace = "face=\"";
-    const auto info = text.find("<info");
-    const auto start = info == text.npos ? text.npos : text.find(kFace, info);
-    if (start == text.npos) {
-        return {};
-    }
-    const auto first = start + kFace.size();
-    const auto end = text.find('"', first);
-    return end == text.npos ? std::string() : std::string(text.substr(first, end - first));
-}
-
 // The entry of a per-line array for the line with that code; an empty value for no such line.
 template <class T>
 const T& byCode(const std::array<T, ingame::kLines>& lines, std::string_view code) {
@@ -54,7 +39,7 @@ template <class Sprite> InGame::Family makeFamily() {
 } // namespace
 
 InGame::InGame() : deactivation_(*this, [this] { onExit(); }) {
-    registerFonts();
+    registerGameFonts();
     othertransisions::RegisterDefaults();
     outcomes.spin = [](const Stake& s) { return BLACKBOX().getTopGameSpinResults(s); };
     outcomes.bonus = [](const Stake& s) { return BLACKBOX().getTopGameBonusResults(s); };
@@ -63,24 +48,6 @@ InGame::InGame() : deactivation_(*this, [this] { onExit(); }) {
 
 InGame::~InGame() {
     platform::Clock::main().juggler().remove(assets.get());
-}
-
-void InGame::registerFonts() {
-    const auto fonts = gameFonts();
-    for (const auto& descriptor : fonts) {
-        if (descriptor.kind != platform::AssetKind::BitmapFontXml) {
-            continue;
-        }
-        for (const auto& sheet : fonts) {
-            if (sheet.key == descriptor.imageKey) {
-                auto picture =
-                    platform::Texture::fromImageBytes(sheet.bytes, std::string(sheet.key));
-                platform::TextField::registerBitmapFont(
-                    platform::BitmapFont::fromXml(picture, descriptor.bytes, descriptor.key),
-                    faceName(descriptor.bytes));
-            }
-        }
-    }
 }
 
 void InGame::Init() {

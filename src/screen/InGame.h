@@ -168,7 +168,6 @@ public:
 
 private:
     // Construction and controls (InGame.cpp).
-    void registerFonts();
     void Init();
     void buildButtons();
     void buildSprites();

@@ -7,7 +7,6 @@
 #include "screen/movingcontrols.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace screen {
 namespace {
@@ -47,25 +46,6 @@ float cellY(int cell, bool bellFamily) {
     default:
         return kBottomY;
     }
-}
-
-// The whole part of a counter as plain decimal text; "0" for a value that is not a number.
-std::string wholeText(double value) {
-    if (!std::isfinite(value)) {
-        return "0";
-    }
-    char text[64];
-    std::snprintf(text, sizeof text, "%.0f", std::trunc(value));
-    return text;
-}
-
-// The whole part of a counter for the store, held at the bounds of its range.
-std::int64_t wholeInt64(double value) {
-    constexpr double kLimit = 9.2e18; // just inside the range of a signed 64-bit integer
-    if (std::isnan(value)) {
-        return 0;
-    }
-    return std::int64_t(std::trunc(std::clamp(value, -kLimit, kLimit)));
 }
 
 } // namespace

@@ -2,9 +2,7 @@
 #include "screen/MainScreen.h"
 
 #include "Assets.h"
-#include "EmbeddedAssets.h"
 #include "platform/assets/AssetLoader.h"
-#include "platform/text/BitmapFont.h"
 #include "platform/time/Clock.h"
 #include "platform/time/Timer.h"
 #include "screen/movingcontrols.h"
@@ -139,7 +137,7 @@ void MainScreen::loadingsend2() {
 }
 
 void MainScreen::Init() {
-    registerFonts();
+    registerGameFonts();
     buildReelPictures();
     buildControls();
     InitScene();
@@ -161,24 +159,6 @@ void MainScreen::Init() {
     help = std::make_unique<objects::HelpHost>(*this, assets, background00->width());
     loaded_ = true;
     restore();
-}
-
-void MainScreen::registerFonts() {
-    const auto fonts = gameFonts();
-    for (const auto& descriptor : fonts) {
-        if (descriptor.kind != platform::AssetKind::BitmapFontXml) {
-            continue;
-        }
-        for (const auto& sheet : fonts) {
-            if (sheet.key != descriptor.imageKey) {
-                continue;
-            }
-            auto texture = platform::Texture::fromImageBytes(sheet.bytes, std::string(sheet.key));
-            platform::TextField::registerBitmapFont(
-                platform::BitmapFont::fromXml(texture, descriptor.bytes, descriptor.key),
-                descriptor.key == "FontXml" ? "font" : "font2");
-        }
-    }
 }
 
 void MainScreen::buildReelPictures() {

@@ -253,7 +253,6 @@ private:
     void onLoadProgress(double ratio);
     void loadingsend();
     void loadingsend2();
-    void registerFonts();
     void buildReelPictures();
     void buildControls();
     void buildReels();

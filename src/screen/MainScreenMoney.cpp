@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 namespace screen {
@@ -19,16 +18,6 @@ constexpr double kStartCoins = 10000;
 constexpr std::int32_t kStartRecord = 10000;
 constexpr std::int32_t kTransferBlock = 10000;
 constexpr float kResetBottomMargin = 170;
-
-// A counter as the player reads it: the plain decimal of its whole value.
-std::string wholeText(double value) {
-    if (!std::isfinite(value)) {
-        return "0";
-    }
-    char text[64];
-    std::snprintf(text, sizeof text, "%.0f", std::trunc(value));
-    return text;
-}
 
 // A stored bet is 50 or 100; anything else (a hand-edited file) counts as 100.
 double storedBet(std::optional<std::int64_t> value) {
@@ -181,12 +170,9 @@ void MainScreen::restore() {
 }
 
 void MainScreen::storeWhole(std::string_view key, double value) {
-    if (std::isnan(value)) {
-        return;
+    if (!std::isnan(value)) {
+        newsave->set(key, wholeInt64(value));
     }
-    constexpr double lo = double(std::numeric_limits<std::int64_t>::min());
-    constexpr double hi = 9.2e18; // below the largest int64, so the conversion is defined
-    newsave->set(key, std::int64_t(std::trunc(std::clamp(value, lo, hi))));
 }
 
 void MainScreen::onExit() {

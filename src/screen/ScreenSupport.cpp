@@ -1,14 +1,18 @@
 #include "screen/ScreenSupport.h"
 
 #include "Assets.h"
+#include "EmbeddedAssets.h"
 #include "platform/assets/AssetLoader.h"
 #include "platform/display/Stage.h"
+#include "platform/text/BitmapFont.h"
+#include "platform/text/TextField.h"
 #include "platform/time/Clock.h"
 #include "platform/time/Timer.h"
 #include "platform/time/Tween.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace screen {
@@ -105,6 +109,41 @@ std::int32_t wholeInt32(double value) {
     constexpr double lo = std::numeric_limits<std::int32_t>::min();
     constexpr double hi = std::numeric_limits<std::int32_t>::max();
     return std::int32_t(std::trunc(std::clamp(value, lo, hi)));
+}
+
+std::int64_t wholeInt64(double value) {
+    constexpr double kLimit = 9.2e18; // just inside the range of a signed 64-bit integer
+    if (std::isnan(value)) {
+        return 0;
+    }
+    return std::int64_t(std::trunc(std::clamp(value, -kLimit, kLimit)));
+}
+
+std::string wholeText(double value) {
+    if (!std::isfinite(value)) {
+        return "0";
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "%.0f", std::trunc(value));
+    return text;
+}
+
+void registerGameFonts() {
+    const auto fonts = gameFonts();
+    for (const auto& descriptor : fonts) {
+        if (descriptor.kind != platform::AssetKind::BitmapFontXml) {
+            continue;
+        }
+        for (const auto& sheet : fonts) {
+            if (sheet.key != descriptor.imageKey) {
+                continue;
+            }
+            auto picture = platform::Texture::fromImageBytes(sheet.bytes, std::string(sheet.key));
+            platform::TextField::registerBitmapFont(
+                platform::BitmapFont::fromXml(picture, descriptor.bytes, descriptor.key),
+                descriptor.key == "FontXml" ? "font" : "font2");
+        }
+    }
 }
 
 std::int32_t addCounters(std::int32_t a, std::int32_t b) {

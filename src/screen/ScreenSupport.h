@@ -58,6 +58,16 @@ private:
 // The whole part of `value` as a signed 32-bit integer: 0 for a value that is not a number,
 // the nearest bound for one outside the range.
 std::int32_t wholeInt32(double value);
+// The whole part of `value` as a signed 64-bit integer for the store, held just inside the
+// range; 0 for a value that is not a number.
+std::int64_t wholeInt64(double value);
+// A counter as the player reads it: the plain decimal of its whole part ("-50"); "0" for a
+// value that is not a number.
+std::string wholeText(double value);
+
+// Registers the game's two bitmap fonts from their embedded pictures and descriptors: "FontXml"
+// as "font" and "Font2Xml" as "font2" (a name registered again is replaced).
+void registerGameFonts();
 // The sum of two counters, held at the bounds of the range instead of overflowing.
 std::int32_t addCounters(std::int32_t a, std::int32_t b);
 

@@ -157,7 +157,6 @@ void MainScreen::Init() {
     background2->setAlpha(0.5f);
 
     help = std::make_unique<objects::HelpHost>(*this, assets, background00->width());
-    loaded_ = true;
     restore();
 }
 

@@ -341,7 +341,6 @@ private:
     bool bonusPending_ = false;
     // From the dispatch of "play" or "play2" until the return from the top game.
     bool leaving_ = false;
-    bool loaded_ = false;
     DeactivationListener deactivation_;
     // The win blink's timer chain.
     std::shared_ptr<platform::Timer> blink_;

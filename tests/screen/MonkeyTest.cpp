@@ -129,6 +129,7 @@ private:
         const auto spin1 = g.Ispin1;
         const bool fifty = g.bet50->visible();
         const bool over = g.background2->parent() && g.background2->visible();
+        const bool recordOffered = g.savehigh->parent() && g.savehigh->visible();
         const auto action = g.spinAction();
         const bool spinOn = g.spin_btn->enabled();
         const auto unpaid = unpaidWins();
@@ -148,7 +149,9 @@ private:
             }
             total_ -= bet;
             ++stats_.stakes;
-        } else if (g.highs != record) {
+        } else if (g.highs != record || (recordOffered && !g.savehigh->visible())) {
+            // A press banks the coins as they stand: after a stake from coins they may equal the
+            // record already, so the record number need not change.
             EXPECT_EQ(g.highs, screen::wholeInt32(coins));
             EXPECT_EQ(g.l, 10000);
             total_ += 10000 - coins;

@@ -4,13 +4,12 @@
 #include "EmbeddedAssets.h"
 #include "platform/display/Stage.h"
 #include "platform/text/TextField.h"
+#include "screen/ScreenSupport.h"
 #include "screenchange/NavigationEvent.h"
 
 namespace {
 constexpr float kBackdropAlpha = 0.1f;
 constexpr float kLogoRise = 100;
-constexpr float kStageWidth = 1366;
-constexpr float kStageHeight = 930;
 
 // The help panel and the bonus prizes set their texts in "Arial": our own embedded face.
 void registerTextFont() {
@@ -26,8 +25,8 @@ Game::Game() {
 
 void Game::drawGame() {
     wtvg1 = std::make_shared<platform::Image>(Assets::getTexture("wtvlo"));
-    wtvg1->setX((kStageWidth - wtvg1->width()) / 2);
-    wtvg1->setY((kStageHeight - wtvg1->height()) / 2 - kLogoRise);
+    wtvg1->setX((screen::kStageWidth - wtvg1->width()) / 2);
+    wtvg1->setY((screen::kStageHeight - wtvg1->height()) / 2 - kLogoRise);
     addChild(wtvg1);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/app/App.h"
 #include "platform/audio/Audio.h"
 #include "platform/time/Clock.h"
+#include "screen/ScreenSupport.h"
 
 #include <SDL.h>
 
@@ -13,7 +14,9 @@ namespace {
 
 class tarvelinapp {
 public:
-    tarvelinapp() : app_(platform::AppConfig{"Tarvelin", 1366, 930, true}) {
+    tarvelinapp()
+        : app_(platform::AppConfig{"Tarvelin", int(screen::kStageWidth), int(screen::kStageHeight),
+                                   true}) {
         app_.stage().addEventListener(platform::events::RESIZE, this, &tarvelinapp::resizeStage);
         platform::Audio::open();
         platform::Audio::setTimeSource([] { return platform::Clock::main().now(); });

@@ -8,8 +8,6 @@
 namespace objects {
 namespace {
 
-constexpr float kStageWidth = 1366;
-constexpr float kStageHeight = 930;
 constexpr double kSnapSeconds = 1;
 constexpr float kFirstThreshold = 100;
 constexpr float kPageMargin = 50;
@@ -34,7 +32,8 @@ void HelpHost::informer() {
     infoimages = std::make_shared<infoclass>();
     tem = screen::soundCue(loader_, "In1s", 1, 1, 1);
 
-    containeru = std::make_shared<platform::ScrollContainer>(kStageWidth, kStageHeight);
+    containeru =
+        std::make_shared<platform::ScrollContainer>(screen::kStageWidth, screen::kStageHeight);
     screen_.addChild(containeru);
     containeru->setVisible(true);
     containeru->addEventListener(platform::events::ENTER_FRAME, this, &HelpHost::touchcontaineru);

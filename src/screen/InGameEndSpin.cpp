@@ -14,7 +14,6 @@
 namespace screen {
 namespace {
 
-constexpr std::int32_t kTransferBlock = 10000;
 constexpr float kRecordWidth = 220;
 constexpr float kRecordHeight = 65;
 constexpr float kRecordX = 100;
@@ -80,10 +79,8 @@ void InGame::TestAgain1() {
 
 void InGame::transfer() {
     // One block per spin; a larger surplus waits for the next spin.
-    if (credits > kTransferBlock) {
+    if (transferOneBlock(l, credits)) {
         cashreg();
-        l += kTransferBlock;
-        credits -= kTransferBlock;
         showCount(m_TextField, l);
         showCount(creditxt, credits);
     }

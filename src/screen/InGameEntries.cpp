@@ -8,7 +8,7 @@
 namespace screen {
 namespace {
 
-constexpr float kAboveStage = -930;
+constexpr float kAboveStage = -kStageHeight;
 constexpr double kEntryDelaySeconds = 2;
 
 } // namespace

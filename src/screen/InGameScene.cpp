@@ -12,7 +12,7 @@ namespace screen {
 namespace {
 
 constexpr float kButtonsY = 810;
-constexpr float kSpinX = 1366 - 220 - 90;
+constexpr float kSpinX = kStageWidth - 220 - 90;
 constexpr float kBetX = 816;
 constexpr float kCollectX = 576;
 constexpr float kLineX = 336;

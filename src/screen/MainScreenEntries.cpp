@@ -8,7 +8,7 @@
 namespace screen {
 namespace {
 
-constexpr float kBelowStage = 930;
+constexpr float kBelowStage = kStageHeight;
 constexpr double kSwitchDelaySeconds = 2;
 constexpr std::int32_t kBonusReturnPoints = 50;
 

@@ -16,7 +16,6 @@ namespace {
 
 constexpr double kStartCoins = 10000;
 constexpr std::int32_t kStartRecord = 10000;
-constexpr std::int32_t kTransferBlock = 10000;
 constexpr float kResetBottomMargin = 170;
 
 // A stored bet is 50 or 100; anything else (a hand-edited file) counts as 100.
@@ -139,12 +138,10 @@ void MainScreen::saveme() {
 }
 
 void MainScreen::transferBlock() {
-    if (credits <= kTransferBlock) {
+    if (!transferOneBlock(l, credits)) {
         return;
     }
     cashreg();
-    l += kTransferBlock;
-    credits -= kTransferBlock;
     showCoins();
     showPoints();
 }

@@ -150,4 +150,13 @@ std::int32_t addCounters(std::int32_t a, std::int32_t b) {
     return wholeInt32(double(std::int64_t(a) + std::int64_t(b)));
 }
 
+bool transferOneBlock(double& coins, std::int32_t& points) {
+    if (points <= kTransferBlock) {
+        return false;
+    }
+    coins += kTransferBlock;
+    points -= kTransferBlock;
+    return true;
+}
+
 } // namespace screen

@@ -18,6 +18,13 @@ class Tween;
 
 namespace screen {
 
+// The logical stage every screen is laid out on; the window stretches it.
+inline constexpr float kStageWidth = 1366;
+inline constexpr float kStageHeight = 930;
+
+// Points above this move one block of it to coins (one block per check).
+inline constexpr std::int32_t kTransferBlock = 10000;
+
 // Seconds of every screen slide; the slides use the platform's ease-in curve.
 inline constexpr double kSlideSeconds = 0.5;
 
@@ -70,5 +77,8 @@ std::string wholeText(double value);
 void registerGameFonts();
 // The sum of two counters, held at the bounds of the range instead of overflowing.
 std::int32_t addCounters(std::int32_t a, std::int32_t b);
+// Moves one block of kTransferBlock points to coins when points are above it. Returns whether a
+// block moved; a larger surplus waits for the next call.
+bool transferOneBlock(double& coins, std::int32_t& points);
 
 } // namespace screen

@@ -1,7 +1,7 @@
 # The embedded asset set: every picture, atlas, font and sound is made here at build time from
-# the sources under assets/ (SVG pictures, sound recipes, font recipes, the reel strips) by
-# asset_tool, then compiled into the library game_assets with the registry `Assets`. Each step
-# runs again only when its sources or the tool change.
+# the sources under assets/ (SVG pictures, sound recipes, font recipes) and the engine's reel
+# strips by asset_tool, then compiled into the library game_assets with the registry `Assets`.
+# Each step runs again only when its sources or the tool change.
 set(TARVELIN_ART ${PROJECT_SOURCE_DIR}/assets)
 set(TARVELIN_GENERATED ${CMAKE_BINARY_DIR}/assets)
 set(TARVELIN_ASSET_LIST ${CMAKE_CURRENT_LIST_DIR}/EmbeddedAssets.list)
@@ -41,15 +41,21 @@ function(tarvelin_font name)
         COMMENT "Baking bitmap font ${name}" VERBATIM)
 endfunction()
 
+# The reel strips that the reel pictures show, written from the engine's table, their one source.
+set(_strips ${TARVELIN_GENERATED}/reels/strips.txt)
+add_custom_command(OUTPUT ${_strips}
+    COMMAND reel_strips ${_strips}
+    DEPENDS reel_strips
+    COMMENT "Writing the engine's reel strips" VERBATIM)
+
 # atlases/atlasN.png and .xml from the SVGs of assets/atlasN; atlas 3 also takes the reel
-# pictures composed from the symbols of assets/symbols and the strips.
+# pictures composed from the symbols of assets/symbols and the engine's strips.
 function(tarvelin_atlas number)
     set(_folder ${TARVELIN_ART}/atlas${number})
     file(GLOB _svgs CONFIGURE_DEPENDS ${_folder}/*.svg)
     set(_extra)
     if(number EQUAL 3)
         file(GLOB _symbol_svgs CONFIGURE_DEPENDS ${TARVELIN_ART}/symbols/*.svg)
-        set(_strips ${TARVELIN_ART}/reels/strips.txt)
         set(_extra --reels ${_strips} ${TARVELIN_ART}/symbols)
         list(APPEND _svgs ${_strips} ${_symbol_svgs})
     endif()

@@ -7,6 +7,7 @@ add_executable(assets_tests ${_assets_test_sources} ${_assetkit_checked_sources}
 target_include_directories(assets_tests PRIVATE ${PROJECT_SOURCE_DIR}/tools)
 target_link_libraries(assets_tests PRIVATE game_assets engine GTest::gtest_main GTest::gmock
                                            ${TARVELIN_STB_LIBRARY})
+tarvelin_precompile_test_headers(assets_tests)
 gtest_discover_tests(assets_tests DISCOVERY_MODE PRE_TEST
                      PROPERTIES ENVIRONMENT
                      "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;SDL_RENDER_DRIVER=software")

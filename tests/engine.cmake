@@ -8,4 +8,5 @@ file(GLOB_RECURSE ENGINE_TEST_SOURCES CONFIGURE_DEPENDS
 add_executable(engine_tests ${ENGINE_TEST_SOURCES})
 target_include_directories(engine_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(engine_tests PRIVATE engine GTest::gtest_main GTest::gmock)
+tarvelin_precompile_test_headers(engine_tests)
 gtest_discover_tests(engine_tests DISCOVERY_MODE PRE_TEST)

@@ -15,6 +15,7 @@ file(GLOB_RECURSE GAME_TEST_SOURCES CONFIGURE_DEPENDS
      ${CMAKE_CURRENT_LIST_DIR}/app/*.cpp)
 add_executable(game_tests ${GAME_TEST_SOURCES})
 target_link_libraries(game_tests PRIVATE game_harness GTest::gtest_main GTest::gmock)
+tarvelin_precompile_test_headers(game_tests ${CMAKE_CURRENT_LIST_DIR}/support/GameHarness.h)
 gtest_discover_tests(game_tests DISCOVERY_MODE PRE_TEST
                      PROPERTIES ENVIRONMENT
                      "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;SDL_RENDER_DRIVER=software")

@@ -35,6 +35,11 @@ configure_preset() {
     cmake --preset "$1" -S "$TARVELIN_ROOT" >/dev/null
 }
 
+# Builds a configured preset: everything, or only the targets named after it.
 build_preset() {
-    cmake --build --preset "$1" -j "$(nproc)"
+    local preset=$1
+    shift
+    local targets=()
+    [ $# -eq 0 ] || targets=(--target "$@")
+    cmake --build --preset "$preset" -j "$(nproc)" "${targets[@]}"
 }

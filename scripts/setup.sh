@@ -5,13 +5,15 @@ set -euo pipefail
 
 TARVELIN_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-# Build tools, libraries the game links, and the tools that make our own art, fonts and sounds.
+# Build tools, libraries the game links, the tools that make our own art, fonts and sounds, and
+# the format and script checkers that CI runs.
 TARVELIN_PACKAGES=(
     cmake ninja-build g++ pkg-config
     libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
     libpugixml-dev libgtest-dev libgmock-dev libbenchmark-dev
     librsvg2-dev libcairo2-dev libfreetype-dev libstb-dev
     fonts-dejavu-core fonts-liberation
+    clang-format shellcheck
 )
 
 install_missing_packages() {
@@ -31,10 +33,17 @@ install_missing_packages() {
         "${missing[@]}"
 }
 
+# TARVELIN_WERROR=ON (set by .ci/run) turns compiler warnings into errors; otherwise they are
+# only reported.
 configure_preset() {
-    cmake --preset "$1" -S "$TARVELIN_ROOT" >/dev/null
+    cmake --preset "$1" -S "$TARVELIN_ROOT" -DTARVELIN_WERROR="${TARVELIN_WERROR:-OFF}" >/dev/null
 }
 
+# Builds a configured preset: everything, or only the targets named after it.
 build_preset() {
-    cmake --build --preset "$1" -j "$(nproc)"
+    local preset=$1
+    shift
+    local targets=()
+    [ $# -eq 0 ] || targets=(--target "$@")
+    cmake --build --preset "$preset" -j "$(nproc)" "${targets[@]}"
 }

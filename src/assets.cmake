@@ -1,30 +1,19 @@
 # The embedded asset set: every picture, atlas, font and sound is made here at build time from
-# the sources under assets/ (SVG pictures, sound recipes, font recipes, the reel strips) by
-# asset_tool, then compiled into the library game_assets with the registry `Assets`. Each step
-# runs again only when its sources or the tool change.
+# the sources under assets/ (SVG pictures, sound recipes, font recipes) and the engine's reel
+# strips by asset_tool, then compiled into the library game_assets with the registry `Assets`.
+# Each step runs again only when its sources or the tool change.
 set(TARVELIN_ART ${PROJECT_SOURCE_DIR}/assets)
 set(TARVELIN_GENERATED ${CMAKE_BINARY_DIR}/assets)
-set(TARVELIN_PLACEHOLDERS ${CMAKE_BINARY_DIR}/placeholders)
 set(TARVELIN_ASSET_LIST ${CMAKE_CURRENT_LIST_DIR}/EmbeddedAssets.list)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${TARVELIN_ASSET_LIST})
 
-# New art files re-run the configuration, which then picks them up instead of a placeholder.
-file(GLOB _art_pictures CONFIGURE_DEPENDS ${TARVELIN_ART}/pictures/*.svg)
-file(GLOB _art_symbols CONFIGURE_DEPENDS ${TARVELIN_ART}/symbols/*.svg)
 file(GLOB _sound_includes CONFIGURE_DEPENDS ${TARVELIN_ART}/sounds/*.inc)
 
 set(_generated) # every file the embedding takes
-set(_placeholder_pictures) # picture keys drawn as stand-ins
 
-# pictures/KEY.png from assets/pictures/KEY.svg (or a placeholder).
+# pictures/KEY.png from assets/pictures/KEY.svg.
 function(tarvelin_picture key)
     set(_svg ${TARVELIN_ART}/pictures/${key}.svg)
-    if(NOT EXISTS ${_svg})
-        tarvelin_placeholder_size(${key} _w _h)
-        set(_svg ${TARVELIN_PLACEHOLDERS}/pictures/${key}.svg)
-        tarvelin_placeholder_svg(${_svg} ${key} ${_w} ${_h})
-        set(_placeholder_pictures ${_placeholder_pictures} ${key} PARENT_SCOPE)
-    endif()
     set(_png ${TARVELIN_GENERATED}/pictures/${key}.png)
     add_custom_command(OUTPUT ${_png}
         COMMAND asset_tool picture ${_svg} ${_png}
@@ -52,38 +41,22 @@ function(tarvelin_font name)
         COMMENT "Baking bitmap font ${name}" VERBATIM)
 endfunction()
 
-# atlases/atlasN.png and .xml from the SVGs of assets/atlasN (or placeholders); atlas 3 also
-# takes the reel pictures composed from the symbols and the strips.
+# The reel strips that the reel pictures show, written from the engine's table, their one source.
+set(_strips ${TARVELIN_GENERATED}/reels/strips.txt)
+add_custom_command(OUTPUT ${_strips}
+    COMMAND reel_strips ${_strips}
+    DEPENDS reel_strips
+    COMMENT "Writing the engine's reel strips" VERBATIM)
+
+# atlases/atlasN.png and .xml from the SVGs of assets/atlasN; atlas 3 also takes the reel
+# pictures composed from the symbols of assets/symbols and the engine's strips.
 function(tarvelin_atlas number)
     set(_folder ${TARVELIN_ART}/atlas${number})
     file(GLOB _svgs CONFIGURE_DEPENDS ${_folder}/*.svg)
-    if(NOT _svgs)
-        set(_folder ${TARVELIN_PLACEHOLDERS}/atlas${number})
-        tarvelin_placeholder_atlas(${_folder} ${number})
-        file(GLOB _svgs ${_folder}/*.svg)
-        message(STATUS "asset atlas ${number}: placeholders (assets/atlas${number} is empty)")
-    endif()
     set(_extra)
     if(number EQUAL 3)
-        set(_symbols ${TARVELIN_ART}/symbols)
-        set(_symbol_svgs)
-        foreach(_name cherry lemon orange plum strawberry qal shamrock grape melon star bell seven)
-            list(APPEND _symbol_svgs ${_symbols}/${_name}.svg)
-            if(NOT EXISTS ${_symbols}/${_name}.svg)
-                set(_symbols_missing TRUE)
-            endif()
-        endforeach()
-        if(_symbols_missing)
-            set(_symbols ${TARVELIN_PLACEHOLDERS}/symbols)
-            string(REPLACE "${TARVELIN_ART}/symbols" "${_symbols}" _symbol_svgs "${_symbol_svgs}")
-            foreach(_svg IN LISTS _symbol_svgs)
-                get_filename_component(_name ${_svg} NAME_WE)
-                tarvelin_placeholder_svg(${_svg} ${_name} 250 200)
-            endforeach()
-            message(STATUS "asset symbols: placeholders (assets/symbols is incomplete)")
-        endif()
-        set(_strips ${TARVELIN_ART}/reels/strips.txt)
-        set(_extra --reels ${_strips} ${_symbols})
+        file(GLOB _symbol_svgs CONFIGURE_DEPENDS ${TARVELIN_ART}/symbols/*.svg)
+        set(_extra --reels ${_strips} ${TARVELIN_ART}/symbols)
         list(APPEND _svgs ${_strips} ${_symbol_svgs})
     endif()
     set(_out ${TARVELIN_GENERATED}/atlases/atlas${number})
@@ -124,12 +97,6 @@ foreach(_line IN LISTS _lines)
     endif()
 endforeach()
 
-if(_placeholder_pictures)
-    list(LENGTH _placeholder_pictures _count)
-    list(JOIN _placeholder_pictures " " _names)
-    message(STATUS "asset pictures: ${_count} placeholders (no assets/pictures/KEY.svg): ${_names}")
-endif()
-
 set(_embedded_asm ${TARVELIN_GENERATED}/EmbeddedAssets.S)
 set(_embedded_cpp ${TARVELIN_GENERATED}/EmbeddedAssets.cpp)
 add_custom_command(OUTPUT ${_embedded_asm} ${_embedded_cpp}
@@ -140,7 +107,7 @@ add_custom_command(OUTPUT ${_embedded_asm} ${_embedded_cpp}
 
 add_library(game_assets STATIC ${_embedded_asm} ${_embedded_cpp}
             ${CMAKE_CURRENT_LIST_DIR}/Assets.cpp)
-target_include_directories(game_assets PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+tarvelin_include_root(game_assets Assets.h EmbeddedAssets.h)
 target_link_libraries(game_assets PUBLIC platform)
 
 # A picture of the whole set for a person to look over: build/<preset>/contact_sheet.png.

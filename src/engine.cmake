@@ -5,4 +5,4 @@ file(GLOB_RECURSE ENGINE_SOURCES CONFIGURE_DEPENDS
      ${CMAKE_CURRENT_LIST_DIR}/results/*.cpp
      ${CMAKE_CURRENT_LIST_DIR}/resultsGenerator/*.cpp)
 add_library(engine STATIC ${ENGINE_SOURCES})
-target_include_directories(engine PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+tarvelin_include_root(engine rng util results resultsGenerator)

@@ -1,10 +1,6 @@
 # The game: screen manager, screens, reel widgets, sprites and help panel (library `game`), and
 # the executable `tarvelinapp` around it. The outcome engine, the asset registry and the platform
-# layer are libraries of their own.
-if(NOT EXISTS ${CMAKE_CURRENT_LIST_DIR}/Assets.h)
-    message(STATUS "game: the asset registry (src/Assets.h) is not there yet; not built")
-    return()
-endif()
+# layer are libraries of their own; the game may include all three.
 file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS
      ${CMAKE_CURRENT_LIST_DIR}/screen/*.cpp
      ${CMAKE_CURRENT_LIST_DIR}/screenchange/*.cpp
@@ -13,13 +9,7 @@ list(APPEND GAME_SOURCES ${CMAKE_CURRENT_LIST_DIR}/Game.cpp)
 
 add_library(game STATIC ${GAME_SOURCES})
 target_include_directories(game PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(game PUBLIC platform)
-# The registry of embedded assets and the outcome engine, from their own areas.
-foreach(_dependency IN ITEMS game_registry game_assets engine)
-    if(TARGET ${_dependency})
-        target_link_libraries(game PUBLIC ${_dependency})
-    endif()
-endforeach()
+target_link_libraries(game PUBLIC platform game_assets engine)
 
 add_executable(tarvelinapp ${CMAKE_CURRENT_LIST_DIR}/tarvelinapp.cpp)
 target_link_libraries(tarvelinapp PRIVATE game)

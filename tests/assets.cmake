@@ -5,10 +5,9 @@ file(GLOB _assets_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/asset
 file(GLOB _assetkit_checked_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/assetkit/*.cpp)
 add_executable(assets_tests ${_assets_test_sources} ${_assetkit_checked_sources})
 target_include_directories(assets_tests PRIVATE ${PROJECT_SOURCE_DIR}/tools)
-target_link_libraries(assets_tests PRIVATE game_assets GTest::gtest_main GTest::gmock
+target_link_libraries(assets_tests PRIVATE game_assets engine GTest::gtest_main GTest::gmock
                                            ${TARVELIN_STB_LIBRARY})
-target_compile_definitions(assets_tests PRIVATE
-    TARVELIN_SOURCE_DIR="${PROJECT_SOURCE_DIR}" TARVELIN_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets")
+tarvelin_precompile_test_headers(assets_tests)
 gtest_discover_tests(assets_tests DISCOVERY_MODE PRE_TEST
                      PROPERTIES ENVIRONMENT
                      "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;SDL_RENDER_DRIVER=software")

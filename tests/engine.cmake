@@ -5,9 +5,8 @@ file(GLOB_RECURSE ENGINE_TEST_SOURCES CONFIGURE_DEPENDS
      ${CMAKE_CURRENT_LIST_DIR}/util/*.cpp
      ${CMAKE_CURRENT_LIST_DIR}/results/*.cpp
      ${CMAKE_CURRENT_LIST_DIR}/resultsGenerator/*.cpp)
-if(ENGINE_TEST_SOURCES)
-    add_executable(engine_tests ${ENGINE_TEST_SOURCES})
-    target_include_directories(engine_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
-    target_link_libraries(engine_tests PRIVATE engine GTest::gtest_main GTest::gmock)
-    gtest_discover_tests(engine_tests DISCOVERY_MODE PRE_TEST)
-endif()
+add_executable(engine_tests ${ENGINE_TEST_SOURCES})
+target_include_directories(engine_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(engine_tests PRIVATE engine GTest::gtest_main GTest::gmock)
+tarvelin_precompile_test_headers(engine_tests)
+gtest_discover_tests(engine_tests DISCOVERY_MODE PRE_TEST)

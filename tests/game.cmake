@@ -1,8 +1,5 @@
 # Tests of the game's shell and widgets, and the headless harness that builds the real Game on a
 # stage with no window (library `game_harness`, also used by the `screenshot` tool).
-if(NOT TARGET game)
-    return()
-endif()
 file(GLOB HARNESS_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/support/*.cpp)
 list(FILTER HARNESS_SOURCES EXCLUDE REGEX ".*/screenshot\\.cpp$")
 add_library(game_harness STATIC ${HARNESS_SOURCES})
@@ -14,11 +11,11 @@ target_link_libraries(screenshot PRIVATE game_harness)
 
 file(GLOB_RECURSE GAME_TEST_SOURCES CONFIGURE_DEPENDS
      ${CMAKE_CURRENT_LIST_DIR}/screen/*.cpp
-     ${CMAKE_CURRENT_LIST_DIR}/screenchange/*.cpp
      ${CMAKE_CURRENT_LIST_DIR}/objects/*.cpp
      ${CMAKE_CURRENT_LIST_DIR}/app/*.cpp)
 add_executable(game_tests ${GAME_TEST_SOURCES})
 target_link_libraries(game_tests PRIVATE game_harness GTest::gtest_main GTest::gmock)
+tarvelin_precompile_test_headers(game_tests ${CMAKE_CURRENT_LIST_DIR}/support/GameHarness.h)
 gtest_discover_tests(game_tests DISCOVERY_MODE PRE_TEST
                      PROPERTIES ENVIRONMENT
                      "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;SDL_RENDER_DRIVER=software")

@@ -5,7 +5,6 @@
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(TARVELIN_SVG REQUIRED IMPORTED_TARGET librsvg-2.0 cairo)
 find_package(Freetype REQUIRED)
-find_library(TARVELIN_STB_LIBRARY NAMES stb REQUIRED)
 
 set(TARVELIN_ASSETKIT_DIR ${CMAKE_CURRENT_LIST_DIR}/assetkit)
 file(GLOB _assetkit_sources CONFIGURE_DEPENDS ${TARVELIN_ASSETKIT_DIR}/*.cpp)

@@ -1,7 +1,8 @@
 #pragma once
 // The fixed data of the game: symbols, win types, reel strips, prize tables, forced wins, hold
-// combinations, bonus prizes and the control tables of the win cycles. Read only by
-// Kelvoro_ResultsGenerator. The tables at the end are derived from the strips at compile time.
+// combinations, bonus prizes and the control tables of the win cycles. Read by
+// Kelvoro_ResultsGenerator, and by the build, which draws the reel pictures from the strips and
+// the symbol names here. The tables at the end are derived from the strips at compile time.
 
 #include "resultsGenerator/WinPattern.h"
 

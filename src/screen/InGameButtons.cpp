@@ -9,7 +9,6 @@ namespace {
 
 constexpr double kLowStake = 100;
 constexpr double kHighStake = 200;
-constexpr double kRestartCoins = 10000;
 
 } // namespace
 
@@ -44,7 +43,7 @@ void InGame::saveme() {
         return;
     }
     highs = wholeInt32(l);
-    l = kRestartCoins;
+    l = kStartCoins;
     showCount(m_TextField, l);
     showCount(icreditxt, highs);
     savehigh->setVisible(false);

@@ -231,17 +231,17 @@ void MainScreen::buildControls() {
 }
 
 void MainScreen::InitScene() {
-    l = 10000;
+    l = kStartCoins;
     lol = 0;
-    highs = 10000;
+    highs = kStartCoins;
 
     // The counter texts stand in the top bar, placed from the width of the bar's layout
     // picture, which is measured only.
     const float c = float(assets->getTexture("container.png")->width());
     creditxt = counterText(yellowFont(), 320, 30, "0");
     nudgetxt = counterText(yellowFont(), c + 170, 30, "0");
-    wintxt = counterText(whiteFont(), 50, 30, "10000");
-    m_TextField = counterText(whiteFont(), c - 75, 30, "10000");
+    wintxt = counterText(whiteFont(), 50, 30, wholeText(highs));
+    m_TextField = counterText(whiteFont(), c - 75, 30, wholeText(l));
 
     for (const auto& hidden : {S1, S2, S3, h1, h2, h3}) {
         hidden->setVisible(false);

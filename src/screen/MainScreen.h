@@ -83,7 +83,7 @@ public:
 
     // --- counters (the screen manager reads and writes the first four) ---
     // Coins: a whole number, may fall below 0.
-    double l = 10000;
+    double l = kStartCoins;
     // Points: every win and bonus prize is paid here.
     std::int32_t credits = 0;
     // The record: the coins last banked with the record button.

@@ -14,8 +14,6 @@
 namespace screen {
 namespace {
 
-constexpr double kStartCoins = 10000;
-constexpr std::int32_t kStartRecord = 10000;
 constexpr float kResetBottomMargin = 170;
 
 // A stored bet is 50 or 100; anything else (a hand-edited file) counts as 100.
@@ -153,7 +151,7 @@ void MainScreen::restore() {
     }
     credits = wholeInt32(double(*newsave->get("credits")));
     l = double(newsave->get("l").value_or(std::int64_t(kStartCoins)));
-    highs = wholeInt32(double(newsave->get("highs").value_or(kStartRecord)));
+    highs = wholeInt32(double(newsave->get("highs").value_or(kStartCoins)));
     bet1 = storedBet(newsave->get("bet"));
     if (credits > 0) {
         line27->setEnabled(true);

@@ -22,6 +22,9 @@ namespace screen {
 inline constexpr float kStageWidth = 1366;
 inline constexpr float kStageHeight = 930;
 
+// Coins and the record at the first start; the coins again after a record or a reset.
+inline constexpr std::int32_t kStartCoins = 10000;
+
 // Points above this move one block of it to coins (one block per check).
 inline constexpr std::int32_t kTransferBlock = 10000;
 

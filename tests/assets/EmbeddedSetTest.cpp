@@ -6,6 +6,7 @@
 #include "assetkit/Reels.h"
 #include "platform/audio/Sound.h"
 #include "platform/text/BitmapFont.h"
+#include "resultsGenerator/KelvoroTables.h"
 
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
@@ -53,18 +54,11 @@ const std::vector<std::string> kLookedUpSounds = {
     "Spin1sound", "Tom",   "Holds",          "sweep", "E1s",  "Cashreg", "SND_QUIE",
     "N1s",        "holdi", "Changescreen22", "In1s",  "pins", "Yes",     "Vosk"};
 
-// The reel strips, left to right.
-const std::array<std::vector<std::string>, 3> kStrips = {{
-    {"seven",  "lemon",  "qal",   "lemon",  "lemon",  "lemon",    "qal",      "lemon",
-     "orange", "orange", "bell",  "orange", "orange", "shamrock", "shamrock", "grape",
-     "grape",  "cherry", "grape", "grape",  "melon",  "star",     "plum",     "strawberry"},
-    {"seven", "lemon",      "cherry",     "cherry",     "cherry", "bell",   "cherry",     "grape",
-     "plum",  "plum",       "strawberry", "strawberry", "plum",   "cherry", "strawberry", "plum",
-     "plum",  "strawberry", "strawberry", "shamrock",   "qal",    "star",   "melon",      "orange"},
-    {"seven",  "shamrock", "cherry",     "melon",  "cherry", "cherry", "cherry", "shamrock",
-     "cherry", "lemon",    "lemon",      "qal",    "lemon",  "star",   "lemon",  "lemon",
-     "orange", "orange",   "strawberry", "orange", "orange", "grape",  "bell",   "plum"},
-}};
+// The symbol at strip position `position` of reel `reel` (0 to 2), from the engine's table.
+std::string engineSymbol(int reel, std::size_t position) {
+    const std::uint32_t id = kelvoro::REELBANDS[std::size_t(reel)][position];
+    return std::string(kelvoro::SYMBOL_TO_NAME_TABLE[id - 1]);
+}
 
 const EmbeddedAsset& find(std::span<const EmbeddedAsset> table, std::string_view key) {
     auto found = std::find_if(table.begin(), table.end(),
@@ -138,7 +132,7 @@ TEST(EmbeddedSet, AtlasesHoldTheFramePrefixesOfTheirAnimations) {
                 << atlas << " " << prefix;
 }
 
-TEST(EmbeddedSet, ReelPictureListsFollowTheStripsInNameOrder) {
+TEST(EmbeddedSet, ReelPictureListsShowTheEngineStripsInNameOrder) {
     const platform::AssetLoader& loader = loadedRegistry();
     std::map<std::string, std::vector<std::uint8_t>> symbolPixels;
     for (int reel = 0; reel < 3; ++reel) {
@@ -149,7 +143,7 @@ TEST(EmbeddedSet, ReelPictureListsFollowTheStripsInNameOrder) {
         for (std::size_t t = 0; t < names.size(); ++t) {
             EXPECT_EQ(names[t], assetkit::reelPictureName(reel, int(t)));
             const auto picture = loader.getTexture(names[t]);
-            const std::string& symbol = kStrips[reel][t % 24];
+            const std::string symbol = engineSymbol(reel, t % 24);
             const auto pixels = pixelsOf(*picture);
             auto [known, fresh] = symbolPixels.emplace(symbol, pixels);
             EXPECT_EQ(known->second, pixels) << names[t] << " does not show " << symbol;
@@ -178,11 +172,11 @@ TEST(EmbeddedSet, ReelPicturesShareOneSizeAndPictureFiveCarriesItsFrame) {
     }
 }
 
-TEST(EmbeddedSet, StripsFileMatchesTheGameStrips) {
-    const assetkit::ReelStrips strips =
-        assetkit::readStrips(TARVELIN_ASSETS_DIR "/reels/strips.txt");
-    for (int reel = 0; reel < 3; ++reel)
-        EXPECT_EQ(strips[reel], kStrips[reel]) << "reel " << reel + 1;
+TEST(EmbeddedSet, AssetToolKnowsTheEngineSymbolNames) {
+    ASSERT_EQ(assetkit::kSymbolNames.size(), kelvoro::SYMBOL_TO_NAME_TABLE.size());
+    for (std::size_t i = 0; i < assetkit::kSymbolNames.size(); ++i)
+        EXPECT_EQ(assetkit::kSymbolNames[i], kelvoro::SYMBOL_TO_NAME_TABLE[i])
+            << "symbol " << i + 1;
 }
 
 TEST(EmbeddedSet, SoundsLastAsLongAsTheirCuesNeed) {

@@ -1,6 +1,6 @@
 // How the top game comes into play and leaves it: the two entries, collect, the line button,
-// the store read and save, the record button across visits, the help panel, and the sound
-// cues of a play against their table.
+// the store read and save, the record button across visits, the help panel, and the times of
+// the sound cues of a play.
 #include "InGameTestSupport.h"
 
 #include "objects/HelpHost.h"
@@ -133,8 +133,7 @@ TEST_F(TopGameTest, ReturnFromTheBonusShowsThePrizeAndLeavesTheRestAsItWas) {
 }
 
 // The store after a deactivation in each phase: the three counters only while in play.
-struct SaveCase {
-    std::string_view phase;
+struct SaveCase : NamedCase { // the name is the phase
     bool countersWritten;
 };
 
@@ -142,7 +141,7 @@ class TopGameSave : public TopGameTest, public ::testing::WithParamInterface<Sav
 
 TEST_P(TopGameSave, WritesTheCountersOnlyInPlayAndTheStakeAlways) {
     const auto& c = GetParam();
-    const std::string phase(c.phase);
+    const std::string phase(c.name);
     if (phase != "never entered") {
         enter(700, 800, 900);
         h.tap(*top.bet);
@@ -170,10 +169,11 @@ TEST_P(TopGameSave, WritesTheCountersOnlyInPlayAndTheStakeAlways) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TopGameSave,
-                         ::testing::Values(SaveCase{"never entered", false},
-                                           SaveCase{"in play", true}, SaveCase{"bonus", true},
-                                           SaveCase{"after collect", false},
-                                           SaveCase{"after line", false}));
+                         ::testing::Values(SaveCase{{"never entered"}, false},
+                                           SaveCase{{"in play"}, true}, SaveCase{{"bonus"}, true},
+                                           SaveCase{{"after collect"}, false},
+                                           SaveCase{{"after line"}, false}),
+                         CaseName());
 
 TEST(TopGameStore, NothingIsWrittenBeforeTheScreenHasOpenedTheStore) {
     harness::GameHarness h;
@@ -185,7 +185,7 @@ TEST(TopGameStore, NothingIsWrittenBeforeTheScreenHasOpenedTheStore) {
     EXPECT_FALSE(platform::Store::open("tarvelinapp")->has("bet1"));
 }
 
-struct ReadCase {
+struct ReadCase : NamedCase {
     std::vector<std::pair<std::string, std::int64_t>> stored;
     std::int32_t credits, highs;
     double coins; // NaN: no value
@@ -214,14 +214,21 @@ const double kNoValue = std::nan("");
 
 INSTANTIATE_TEST_SUITE_P(
     Table, TopGameRead,
-    ::testing::Values(ReadCase{{}, 0, 0, kNoValue},
-                      ReadCase{{{"l", 500}, {"highs", 600}, {"bet1", 200}}, 0, 0, kNoValue},
-                      ReadCase{{{"credits", 300}}, 300, 0, kNoValue},
-                      ReadCase{{{"credits", 300}, {"l", 4000}, {"highs", 12000}}, 300, 12000, 4000},
-                      ReadCase{{{"credits", 5000000000}, {"highs", -5000000000}},
-                               2147483647,
-                               -2147483647 - 1,
-                               kNoValue}));
+    ::testing::Values(
+        ReadCase{{"empty store"}, {}, 0, 0, kNoValue},
+        ReadCase{{"no points key"}, {{"l", 500}, {"highs", 600}, {"bet1", 200}}, 0, 0, kNoValue},
+        ReadCase{{"points only"}, {{"credits", 300}}, 300, 0, kNoValue},
+        ReadCase{{"all three counters"},
+                 {{"credits", 300}, {"l", 4000}, {"highs", 12000}},
+                 300,
+                 12000,
+                 4000},
+        ReadCase{{"values beyond 32 bits held at the ends"},
+                 {{"credits", 5000000000}, {"highs", -5000000000}},
+                 2147483647,
+                 -2147483647 - 1,
+                 kNoValue}),
+    CaseName());
 
 TEST_F(TopGameTest, ARecordButtonLeftFromAnEarlierVisitHidesWhenTheCoinsNoLongerBeatTheRecord) {
     enter(100, 20000, 10000);
@@ -273,8 +280,10 @@ TEST_F(TopGameTest, TheRecordButtonFirstShownWhileTheHelpIsOpenLiesUnderThePanel
     EXPECT_LT(top.childIndex(top.savehigh.get()), top.childIndex(top.help->containeru.get()));
 }
 
-// Every cue of a play with its time, against the table of cues.
-TEST_F(TopGameTest, SoundCuesOfAPlayFollowTheirTable) {
+// Every cue of a play with its time: the spin sound at the touch, three drum beats 270 ms apart,
+// the line jingle every 700 ms after the stop, the cash register at the end of the first pass,
+// the bet sound at each stake change.
+TEST_F(TopGameTest, APlayCuesEachSoundAtItsTimeFromTheTouchOrTheStop) {
     enter(1000);
     script.push_back(record({{"345", "melon"},
                              {"372", "melon"},

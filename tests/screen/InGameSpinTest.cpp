@@ -83,7 +83,7 @@ TEST_F(TopGameTest, BuildsItsControlsSpritesAndReelsWhereTheyBelong) {
     EXPECT_EQ(top.savehigh, nullptr);
 }
 
-struct StakeCase {
+struct StakeCase : NamedCase {
     double chosen;
     std::int32_t points;
     Stake engineStake;
@@ -115,14 +115,17 @@ TEST_P(TopGameStake, TakesTwoHundredOnlyWhenCoveredAndNothingBelowOneHundred) {
     EXPECT_TRUE(top.infi->enabled());
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, TopGameStake,
-                         ::testing::Values(StakeCase{100, 1000, Stake::STAKE_TOP_100, 900, 100},
-                                           StakeCase{100, 100, Stake::STAKE_TOP_100, 0, 100},
-                                           StakeCase{100, 50, Stake::STAKE_TOP_100, 50, 100},
-                                           StakeCase{200, 1000, Stake::STAKE_TOP_200, 800, 200},
-                                           StakeCase{200, 200, Stake::STAKE_TOP_200, 0, 200},
-                                           StakeCase{200, 150, Stake::STAKE_TOP_100, 50, 100},
-                                           StakeCase{200, 50, Stake::STAKE_TOP_100, 50, 100}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, TopGameStake,
+    ::testing::Values(
+        StakeCase{{"100 from 1000 points"}, 100, 1000, Stake::STAKE_TOP_100, 900, 100},
+        StakeCase{{"100 from 100 points"}, 100, 100, Stake::STAKE_TOP_100, 0, 100},
+        StakeCase{{"100 with 50 points takes nothing"}, 100, 50, Stake::STAKE_TOP_100, 50, 100},
+        StakeCase{{"200 from 1000 points"}, 200, 1000, Stake::STAKE_TOP_200, 800, 200},
+        StakeCase{{"200 from 200 points"}, 200, 200, Stake::STAKE_TOP_200, 0, 200},
+        StakeCase{{"200 with 150 points stakes 100"}, 200, 150, Stake::STAKE_TOP_100, 50, 100},
+        StakeCase{{"200 with 50 points takes nothing"}, 200, 50, Stake::STAKE_TOP_100, 50, 100}),
+    CaseName());
 
 TEST_F(TopGameTest, AFallBackFromTwoHundredTakesTwoTouchesOfTheBetButtonToRaiseAgain) {
     enter(150);
@@ -289,7 +292,7 @@ TEST_F(TopGameTest, ABonusWithPointsAboveTenThousandMovesOneBlockWhileTheBonusIs
     EXPECT_EQ(top.l, 15000);
 }
 
-struct TransferCase {
+struct TransferCase : NamedCase {
     std::int32_t pointsAfterPayment;
     std::int32_t pointsAfterTransfer;
     double coinsAdded;
@@ -309,9 +312,11 @@ TEST_P(TopGameTransfer, MovesOneBlockOfTenThousandAfterASpinAndNoMore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TopGameTransfer,
-                         ::testing::Values(TransferCase{10000, 10000, 0},
-                                           TransferCase{10001, 1, 10000},
-                                           TransferCase{25000, 15000, 10000}));
+                         ::testing::Values(TransferCase{{"10000 stay"}, 10000, 10000, 0},
+                                           TransferCase{{"10001 move one block"}, 10001, 1, 10000},
+                                           TransferCase{
+                                               {"25000 move one block only"}, 25000, 15000, 10000}),
+                         CaseName());
 
 TEST_F(TopGameTest, APaymentHoldsThePointsAtTheTopOfTheirRange) {
     const std::int32_t most = std::numeric_limits<std::int32_t>::max();

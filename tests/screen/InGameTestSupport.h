@@ -16,8 +16,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <deque>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +27,29 @@
 namespace ingametest {
 
 inline constexpr double kFrameMs = 1000.0 / 60.0;
+
+// A row of a parameterised table that says what it checks: gtest prints the name for the row
+// and, through CaseName, names the case after it.
+struct NamedCase {
+    std::string_view name;
+    friend std::ostream& operator<<(std::ostream& os, const NamedCase& c) { return os << c.name; }
+};
+
+// Names a case after its row's name: "chose 200 with 150 points" becomes Chose200With150Points.
+struct CaseName {
+    template <class Case> std::string operator()(const ::testing::TestParamInfo<Case>& info) const {
+        std::string out;
+        bool wordStart = true;
+        for (const char ch : info.param.name) {
+            const auto c = static_cast<unsigned char>(ch);
+            if (std::isalnum(c)) {
+                out += wordStart ? char(std::toupper(c)) : ch;
+            }
+            wordStart = !std::isalnum(c);
+        }
+        return out;
+    }
+};
 
 // One winning line of a scripted record: the line code, the symbol's name, the prize.
 struct Win {

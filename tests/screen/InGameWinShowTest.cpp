@@ -182,7 +182,7 @@ TEST_F(TopGameTest, TheSecondPassShowsEachLinesSymbolOnItsCellsOneSecondPerRepea
     }
 }
 
-struct ControlsCase {
+struct ControlsCase : NamedCase {
     std::string_view symbol;
     std::string_view code;
     double backAfterSecondPassStart; // ms
@@ -216,9 +216,10 @@ TEST_P(TopGameControlsBack, AtTheEndOfLine012InTheSecondPass) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TopGameControlsBack,
-                         ::testing::Values(ControlsCase{"cherry", "012", 1001},
-                                           ControlsCase{"bell", "345", 2},
-                                           ControlsCase{"melon", "012", 2}));
+                         ::testing::Values(ControlsCase{{"cherry on 012"}, "cherry", "012", 1001},
+                                           ControlsCase{{"bell on 345"}, "bell", "345", 2},
+                                           ControlsCase{{"melon on 012"}, "melon", "012", 2}),
+                         CaseName());
 
 TEST_F(TopGameTest, TheSecondPassStartsOverWithFourSecondsPerShownLine) {
     enter(1000);
@@ -305,7 +306,7 @@ TEST_F(TopGameTest, TheCountUpRollsTwoToOneHundredAndOneThenShowsThePoints) {
     EXPECT_EQ(top.creditxt->text(), "1150");
 }
 
-struct RefreshCase {
+struct RefreshCase : NamedCase {
     std::int32_t pointsBefore;
     std::uint32_t win;
     std::size_t refreshTicks;
@@ -334,8 +335,11 @@ TEST_P(TopGameRefresh, ThePointsRefreshTicksEveryTenMillisecondsUntilItReachesTh
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TopGameRefresh,
-                         ::testing::Values(RefreshCase{300, 50, 4}, RefreshCase{200, 0, 2},
-                                           RefreshCase{100, 0, 1}, RefreshCase{100, 1000, 11}));
+                         ::testing::Values(RefreshCase{{"50 won over 300"}, 300, 50, 4},
+                                           RefreshCase{{"nothing won over 200"}, 200, 0, 2},
+                                           RefreshCase{{"nothing won over 100"}, 100, 0, 1},
+                                           RefreshCase{{"1000 won over 100"}, 100, 1000, 11}),
+                         CaseName());
 
 TEST_F(TopGameTest, TheShowGoesOnWhileTheScreenIsAwayAndIsStillThereOnReturn) {
     enter(1000);

@@ -43,7 +43,7 @@ const CurveValues kValues[] = {
     {"JI_JI2", 0.015625, 0.5, 0.95625, 1.0008},
 };
 
-TEST_F(EasingCurves, EachCurveGivesItsTableValues) {
+TEST_F(EasingCurves, EachCurveKeepsItsShapeAtAQuarterAHalfThreeQuartersAndNineTenths) {
     for (const auto& c : kValues) {
         SCOPED_TRACE(std::string(c.name));
         EXPECT_NEAR(at(c.name, 0.25), c.at025, 1e-5);

@@ -3,6 +3,8 @@
 // every sub-texture of one picture) plus the region of it that this texture shows and, for a
 // trimmed atlas entry, the untrimmed frame around it. The GPU copy is made on first draw.
 
+#include "platform/assets/AssetError.h"
+
 #include <SDL.h>
 
 #include <memory>
@@ -14,12 +16,6 @@
 #include <unordered_map>
 
 namespace platform {
-
-// Raised for a missing or malformed asset; the message names the key.
-class AssetError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // Integer rectangle in pixels.
 struct PixelRect {

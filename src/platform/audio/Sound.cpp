@@ -1,6 +1,6 @@
 #include "platform/audio/Sound.h"
 
-#include "platform/assets/Texture.h"
+#include "platform/assets/AssetError.h"
 #include "platform/audio/Audio.h"
 
 #include <SDL_mixer.h>

@@ -1,6 +1,6 @@
 #include "platform/display/Button.h"
 
-#include "platform/input/Touch.h"
+#include "platform/display/Touch.h"
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 
 #include "platform/display/Image.h"
 #include "platform/display/Sprite.h"
-#include "platform/input/Touch.h"
+#include "platform/display/Touch.h"
 #include "platform/text/TextField.h"
 
 #include <cstdint>

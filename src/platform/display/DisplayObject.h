@@ -2,8 +2,8 @@
 // The base of the retained display list. Every display object is held by std::shared_ptr and
 // owned by its container; the parent link is a plain back pointer. Events bubble to the parent.
 
-#include "platform/display/Geometry.h"
 #include "platform/events/EventDispatcher.h"
+#include "platform/geometry/Geometry.h"
 
 #include <memory>
 #include <optional>

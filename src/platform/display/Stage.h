@@ -3,7 +3,7 @@
 // turns pointer input into touch events on the objects under it.
 
 #include "platform/display/Sprite.h"
-#include "platform/input/Touch.h"
+#include "platform/display/Touch.h"
 
 #include <cstdint>
 #include <map>

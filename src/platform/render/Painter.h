@@ -5,7 +5,7 @@
 // perspective when they have depth.
 
 #include "platform/assets/Texture.h"
-#include "platform/display/Geometry.h"
+#include "platform/geometry/Geometry.h"
 
 #include <SDL.h>
 

@@ -5,7 +5,7 @@
 // a short tap still reaches the child. Pages are one viewport wide.
 
 #include "platform/display/Sprite.h"
-#include "platform/input/Touch.h"
+#include "platform/display/Touch.h"
 
 #include <memory>
 #include <optional>

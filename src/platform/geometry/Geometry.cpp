@@ -1,4 +1,4 @@
-#include "platform/display/Geometry.h"
+#include "platform/geometry/Geometry.h"
 
 #include <algorithm>
 #include <cmath>

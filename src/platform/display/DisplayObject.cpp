@@ -49,6 +49,19 @@ bool DisplayObject::isSelfOrAncestorOf(const DisplayObject* other) const {
     return false;
 }
 
+bool DisplayObject::showsOnStage() const {
+    const Stage* s = stage();
+    if (!s)
+        return false;
+    for (const DisplayObject* o = this; o; o = o->parent_)
+        if (!o->visible_ || o->alpha_ <= 0)
+            return false;
+    const Rect box = projection().box(globalMatrix(), boundsThrough(Matrix{}));
+    const Rect area{0, 0, static_cast<float>(s->stageWidth()),
+                    static_cast<float>(s->stageHeight())};
+    return !box.intersection(area).empty();
+}
+
 Rect DisplayObject::boundsIn(const DisplayObject* space) const {
     Matrix toSpace = globalMatrix();
     if (space) {

@@ -1,6 +1,7 @@
 // Frame rate of a full stage: 300 moving pictures from one atlas, 20 counters in a bitmap font
-// and a backdrop, advanced on the main clock and drawn through a hidden accelerated window
-// (SDL's offscreen driver: OpenGL on llvmpipe unless the caller chooses otherwise).
+// and a backdrop, advanced on the main clock and drawn through a hidden window by the OpenGL and
+// by the software render driver, each frame waited for (SDL's offscreen video driver: OpenGL on
+// llvmpipe, unless the caller chooses another video driver).
 
 #include "platform/display/Image.h"
 #include "platform/display/Stage.h"
@@ -8,8 +9,8 @@
 #include "platform/text/TextField.h"
 #include "platform/time/Clock.h"
 #include "platform/time/Tween.h"
+#include "support/FrameWindow.h"
 
-#include <SDL_image.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -92,59 +93,28 @@ struct FullStage {
     }
 };
 
-// Writes what the window shows, to look at the benchmark's frame.
-void saveFrame(SDL_Renderer* sdl, const char* path) {
-    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, 1366, 930, 32, SDL_PIXELFORMAT_RGBA32);
-    if (SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) == 0)
-        IMG_SavePNG(shot, path);
-    SDL_FreeSurface(shot);
-}
-
-void BM_FullStageFrame(benchmark::State& state) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        state.SkipWithError(SDL_GetError());
+void BM_FullStageFrame(benchmark::State& state, const char* driver) {
+    auto window = benchsupport::FrameWindow::open(driver, 1366, 930, state);
+    if (!window)
         return;
-    }
-    SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 1366, 930, SDL_WINDOW_HIDDEN);
-    SDL_Renderer* sdl = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
-    if (!sdl) {
-        state.SkipWithError(SDL_GetError());
-        return;
-    }
-    SDL_RendererInfo info;
-    SDL_GetRendererInfo(sdl, &info);
-    state.SetLabel(std::string(SDL_GetCurrentVideoDriver()) + "/" + info.name);
+    Clock::main().reset();
     {
-        Clock::main().reset();
-        Renderer renderer(sdl, 1366, 930, true);
         FullStage scene;
         long n = 0;
         for (auto _ : state) {
             scene.frame(++n);
-            renderer.render(*scene.stage);
-            SDL_RenderPresent(sdl);
+            window->drawFrame(*scene.stage);
+            window->count();
         }
         state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()),
                                                    benchmark::Counter::kIsRate);
-        state.counters["drawCalls"] = renderer.stats().drawCalls;
-        state.counters["quads"] = renderer.stats().quads;
+        window->report(state);
         if (const char* png = std::getenv("PLATFORM_BENCH_PNG"))
-            saveFrame(sdl, png);
+            window->savePng(*scene.stage, png);
         Clock::main().reset();
         TextField::unregisterAllFonts();
     }
-    SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
-BENCHMARK(BM_FullStageFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+const int kRegistered = benchsupport::registerPerDriver("BM_FullStageFrame", BM_FullStageFrame);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0); // the caller's choice wins
-    setenv("LP_NUM_THREADS", "4", 0);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

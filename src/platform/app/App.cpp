@@ -3,14 +3,18 @@
 #include "platform/time/Clock.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace platform {
 
 namespace {
+// A stall (a slow frame, a debugger) moves the clock by this much at most; a rest counts whole.
 constexpr double MAX_FRAME_MS = 100;
-// Without vsync the loop rests until this much time has passed since the frame began.
-constexpr double MIN_FRAME_MS = 1000.0 / 120.0;
+// The longest rest while nothing is due: what the clock then catches up is one second's frames.
+constexpr double MAX_REST_MS = 1000;
+// The display's rate when it does not tell.
+constexpr double DEFAULT_REFRESH_HZ = 60;
 
 double elapsedMs(Uint64 from, Uint64 to) {
     return static_cast<double>(to - from) * 1000.0 /
@@ -80,7 +84,10 @@ int App::run() {
         return 1;
     }
     running_ = true;
+    renderer_->invalidate();
+    const double frameMs = displayFrameMs();
     Uint64 last = SDL_GetPerformanceCounter();
+    double rested = 0;
     while (running_) {
         SDL_Event event;
         while (running_ && SDL_PollEvent(&event))
@@ -88,17 +95,46 @@ int App::run() {
         if (!running_)
             break;
         const Uint64 now = SDL_GetPerformanceCounter();
-        Clock::main().advance(std::min(elapsedMs(last, now), MAX_FRAME_MS));
+        Clock::main().advance(std::min(elapsedMs(last, now), rested + MAX_FRAME_MS));
         last = now;
-        renderer_->render(*stage_);
-        SDL_RenderPresent(renderer_->sdl());
-        if (!vsync_) {
-            const double spent = elapsedMs(now, SDL_GetPerformanceCounter());
-            if (spent < MIN_FRAME_MS)
-                SDL_Delay(static_cast<Uint32>(MIN_FRAME_MS - spent));
-        }
+        // A frame that shows nothing new is neither drawn nor presented, and the loop then rests
+        // until the clock has something due or input comes, at the display's rate at the most.
+        const bool drawn = renderer_->renderIfChanged(*stage_);
+        if (drawn)
+            SDL_RenderPresent(renderer_->sdl());
+        const double pace =
+            drawn && vsync_ ? 0 : frameMs - elapsedMs(now, SDL_GetPerformanceCounter());
+        rested = rest(pace, drawn ? pace : std::max(pace, msUntilDue()));
     }
     return 0;
+}
+
+double App::displayFrameMs() const {
+    SDL_DisplayMode mode{};
+    const bool known = SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0;
+    return 1000.0 / (known ? mode.refresh_rate : DEFAULT_REFRESH_HZ);
+}
+
+double App::msUntilDue() {
+    const Clock& clock = Clock::main();
+    return std::min(clock.nextDue() - clock.now(), MAX_REST_MS);
+}
+
+double App::rest(double earliestMs, double latestMs) {
+    const Uint64 from = SDL_GetPerformanceCounter();
+    bool input = false;
+    for (;;) {
+        const double passed = elapsedMs(from, SDL_GetPerformanceCounter());
+        if (!running_ || passed >= latestMs || (input && passed >= earliestMs))
+            break;
+        const double until = passed < earliestMs ? earliestMs : latestMs;
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, static_cast<int>(std::ceil(until - passed)))) {
+            handleEvent(event);
+            input = true;
+        }
+    }
+    return elapsedMs(from, SDL_GetPerformanceCounter());
 }
 
 void App::quit() {
@@ -143,14 +179,22 @@ void App::handleEvent(const SDL_Event& e) {
         switch (e.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             resized();
+            renderer_->invalidate();
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+            renderer_->invalidate(); // the window's pixels may be gone
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
         case SDL_WINDOWEVENT_MINIMIZED:
             setActive(false);
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
+            setActive(true);
+            break;
         case SDL_WINDOWEVENT_RESTORED:
             setActive(true);
+            renderer_->invalidate();
             break;
         case SDL_WINDOWEVENT_LEAVE:
             if (!mouseDown_) // the pointer left: whatever it hovered is no longer hovered
@@ -159,6 +203,10 @@ void App::handleEvent(const SDL_Event& e) {
         default:
             break;
         }
+        break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+        renderer_->invalidate();
         break;
     default:
         break;

@@ -1,7 +1,9 @@
 #pragma once
 // The application shell: SDL video, one window (desktop full screen, or resizable), an
 // accelerated renderer with vsync (software when there is none), the stage, and the one-thread
-// loop that turns window input into touches, moves the main clock and draws every frame.
+// loop that turns window input into touches, moves the main clock and draws every frame that
+// shows something new. While nothing changes it draws nothing and sleeps until the clock has
+// something due or input comes.
 
 #include "platform/display/Stage.h"
 #include "platform/render/Renderer.h"
@@ -61,6 +63,13 @@ private:
     void setActive(bool active);
     Point toStage(float windowX, float windowY) const;
     void resized();
+    // One frame of the display in ms.
+    double displayFrameMs() const;
+    // Until the clock has something due, within the longest rest.
+    static double msUntilDue();
+    // Waits up to `latestMs`, handling the input that comes; input ends the wait once
+    // `earliestMs` have passed. Returns the ms waited.
+    double rest(double earliestMs, double latestMs);
 
     AppConfig config_;
     StagePtr stage_;

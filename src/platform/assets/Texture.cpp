@@ -17,6 +17,7 @@ std::unordered_set<void*>& liveRoots() {
 
 struct Texture::Root {
     SDL_Surface* surface = nullptr;
+    std::uint64_t serial = nextSerial();
     mutable std::unordered_map<SDL_Renderer*, SDL_Texture*> gpu;
     Root() { liveRoots().insert(this); }
     ~Root() {
@@ -27,6 +28,12 @@ struct Texture::Root {
     }
     Root(const Root&) = delete;
     Root& operator=(const Root&) = delete;
+
+private:
+    static std::uint64_t nextSerial() {
+        static std::uint64_t last = 0;
+        return ++last;
+    }
 };
 
 void Texture::releaseRenderer(SDL_Renderer* renderer) {
@@ -107,6 +114,9 @@ int Texture::rootHeight() const {
 }
 const void* Texture::rootId() const {
     return root_.get();
+}
+std::uint64_t Texture::rootSerial() const {
+    return root_->serial;
 }
 
 SDL_Texture* Texture::gpuTexture(SDL_Renderer* renderer) const {

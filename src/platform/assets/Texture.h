@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -66,6 +67,9 @@ public:
     SDL_Texture* gpuTexture(SDL_Renderer* renderer) const;
     // Identity of the root picture: sub-textures of one picture share it (draw batching key).
     const void* rootId() const;
+    // A number that no other root picture of this process has, unlike an address that a later
+    // picture may reuse: it tells a frame showing a new picture from one showing the old.
+    std::uint64_t rootSerial() const;
     // Destroys every GPU copy made for `renderer`; call it before destroying the renderer, which
     // would otherwise leave the copies dangling.
     static void releaseRenderer(SDL_Renderer* renderer);

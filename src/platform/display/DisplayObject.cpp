@@ -49,6 +49,21 @@ bool DisplayObject::isSelfOrAncestorOf(const DisplayObject* other) const {
     return false;
 }
 
+bool DisplayObject::showsOnStage() const {
+    const DisplayObject* root = this;
+    for (const DisplayObject* o = this; o; root = o, o = o->parent_)
+        if (!o->visible_ || o->alpha_ <= 0)
+            return false;
+    const auto* s = dynamic_cast<const Stage*>(root);
+    if (!s)
+        return false;
+    const Rect area{0, 0, static_cast<float>(s->stageWidth()),
+                    static_cast<float>(s->stageHeight())};
+    const Rect box =
+        Projection::forStage(area.width, area.height).box(globalMatrix(), boundsThrough(Matrix{}));
+    return !box.intersection(area).empty();
+}
+
 Rect DisplayObject::boundsIn(const DisplayObject* space) const {
     Matrix toSpace = globalMatrix();
     if (space) {

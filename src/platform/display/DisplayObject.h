@@ -79,6 +79,10 @@ public:
     void removeFromParent();
     // True when `other` is this object or lies inside it.
     bool isSelfOrAncestorOf(const DisplayObject* other) const;
+    // True when a frame could show the object: on a stage, shown and not fully transparent
+    // (and so are its containers), and its box reaching into the stage's area. Masks are not
+    // looked at.
+    bool showsOnStage() const;
 
     // The axis-aligned box around the object in its parent's space, clipped by its mask.
     Rect bounds() const { return boundsThrough(transformationMatrix()); }

@@ -44,6 +44,20 @@ void MovieClip::show(int frame) {
     }
 }
 
+double MovieClip::nextDueIn() const {
+    if (!isPlaying() || frames_.empty())
+        return NEVER_DUE;
+    const double toCycleEnd = std::max(0.0, totalTime() - time_);
+    double due = hasEventListener(events::COMPLETE) ? toCycleEnd : NEVER_DUE;
+    if (showsOnStage()) {
+        if (frame_ + 1 < numFrames())
+            due = std::min(due, std::max(0.0, (frame_ + 1) / fps_ - time_));
+        else if (loop_ && numFrames() > 1)
+            due = std::min(due, toCycleEnd); // back to the first picture
+    }
+    return due;
+}
+
 void MovieClip::advanceTime(double seconds) {
     if (!playing_ || frames_.empty() || !(seconds > 0))
         return;

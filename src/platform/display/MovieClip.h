@@ -40,6 +40,9 @@ public:
     double currentTime() const { return time_; }
 
     void advanceTime(double seconds) override;
+    // Until the next "complete" when something listens for it, and until the next change of
+    // picture while the clip shows on the stage; a clip nobody sees or hears is never due.
+    double nextDueIn() const override;
 
 private:
     bool atEnd() const { return !frames_.empty() && time_ >= totalTime(); }

@@ -89,10 +89,32 @@ void Stage::advanceFrame(double passedSeconds) {
 
 int Stage::attachToClock(Clock& clock) {
     std::weak_ptr<DisplayObject> weak = self();
-    return clock.addFrameHook([weak](double step) {
-        if (auto stage = std::static_pointer_cast<Stage>(weak.lock()))
-            stage->advanceFrame(step);
-    });
+    auto stageOf = [weak] { return std::static_pointer_cast<Stage>(weak.lock()); };
+    return clock.addFrameHook(
+        [stageOf](double step) {
+            if (auto stage = stageOf())
+                stage->advanceFrame(step);
+        },
+        [stageOf] {
+            const auto stage = stageOf();
+            return stage && stage->wantsEnterFrame();
+        });
+}
+
+namespace {
+bool listensForFrames(const DisplayObject& object) {
+    if (object.hasEventListener(events::ENTER_FRAME))
+        return true;
+    if (const auto* sprite = dynamic_cast<const Sprite*>(&object))
+        for (const auto& child : sprite->children())
+            if (listensForFrames(*child))
+                return true;
+    return false;
+}
+} // namespace
+
+bool Stage::wantsEnterFrame() const {
+    return listensForFrames(*this);
 }
 
 void Stage::dispatchTouch(const Touch& touch, const DisplayObjectPtr& to) {

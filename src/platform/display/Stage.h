@@ -40,8 +40,11 @@ public:
     // Sends an EnterFrameEvent to every object on the stage that listens for it.
     void advanceFrame(double passedSeconds);
     // Makes every frame of `clock` run advanceFrame (after its timers, before its juggler);
-    // returns the hook id. The hook does nothing once the stage is gone.
+    // returns the hook id. The hook does nothing once the stage is gone, and wants frames only
+    // while an object on the stage listens for them.
     int attachToClock(Clock& clock);
+    // True when an object on the stage (the stage included) listens for EnterFrameEvent.
+    bool wantsEnterFrame() const;
 
     // A stage is never placed: its own coordinates are the stage's.
     Matrix transformationMatrix() const override { return {}; }

@@ -9,31 +9,63 @@ namespace {
 Uint8 channel(std::uint32_t rgb, int shift, float factor) {
     return static_cast<Uint8>(std::lround(static_cast<float>((rgb >> shift) & 0xFF) * factor));
 }
+
+bool sameRect(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
 } // namespace
+
+void PaintedFrame::clear() {
+    batches.clear();
+    vertices.clear();
+    indices.clear();
+    quads = 0;
+}
+
+bool PaintedFrame::drawsTheSameAs(const PaintedFrame& other) const {
+    const auto sameBatch = [](const Batch& a, const Batch& b) {
+        return a.texture == b.texture && a.picture == b.picture && a.clipped == b.clipped &&
+               (!a.clipped || sameRect(a.clip, b.clip)) && a.firstVertex == b.firstVertex &&
+               a.vertexCount == b.vertexCount && a.firstIndex == b.firstIndex &&
+               a.indexCount == b.indexCount;
+    };
+    const auto sameVertex = [](const SDL_Vertex& a, const SDL_Vertex& b) {
+        return a.position.x == b.position.x && a.position.y == b.position.y &&
+               a.color.r == b.color.r && a.color.g == b.color.g && a.color.b == b.color.b &&
+               a.color.a == b.color.a && a.tex_coord.x == b.tex_coord.x &&
+               a.tex_coord.y == b.tex_coord.y;
+    };
+    return std::equal(batches.begin(), batches.end(), other.batches.begin(), other.batches.end(),
+                      sameBatch) &&
+           std::equal(vertices.begin(), vertices.end(), other.vertices.begin(),
+                      other.vertices.end(), sameVertex) &&
+           indices == other.indices;
+}
 
 void Painter::begin(float scaleX, float scaleY, const Projection& projection) {
     scaleX_ = scaleX;
     scaleY_ = scaleY;
     projection_ = projection;
-    batchTexture_ = nullptr;
-    batchOpen_ = false;
-    vertices_.clear();
-    indices_.clear();
+    frame_.clear();
     clips_.clear();
-    stats_ = {};
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
-RenderStats Painter::end() {
-    flush();
+RenderStats Painter::submit() {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    for (const auto& batch : frame_.batches) {
+        SDL_RenderSetClipRect(renderer_, batch.clipped ? &batch.clip : nullptr);
+        SDL_RenderGeometry(renderer_, batch.texture, frame_.vertices.data() + batch.firstVertex,
+                           batch.vertexCount, frame_.indices.data() + batch.firstIndex,
+                           batch.indexCount);
+    }
     SDL_RenderSetClipRect(renderer_, nullptr);
-    return stats_;
+    submitted_ = frame_;
+    return {static_cast<int>(frame_.batches.size()), frame_.quads};
 }
 
 void Painter::fillRect(const Matrix& global, const Rect& local, std::uint32_t rgb, float alpha) {
     const float uv[4] = {0, 0, 0, 0};
-    addQuad(nullptr, global, local, uv, rgb, alpha);
+    addQuad(nullptr, 0, global, local, uv, rgb, alpha);
 }
 
 void Painter::drawTexture(const Texture& texture, const Rect& source, const Matrix& global,
@@ -44,24 +76,36 @@ void Painter::drawTexture(const Texture& texture, const Rect& source, const Matr
     const float w = static_cast<float>(texture.rootWidth());
     const float h = static_cast<float>(texture.rootHeight());
     const float uv[4] = {source.x / w, source.y / h, source.right() / w, source.bottom() / h};
-    addQuad(gpu, global, local, uv, rgb, alpha);
+    addQuad(gpu, texture.rootSerial(), global, local, uv, rgb, alpha);
 }
 
-void Painter::addQuad(SDL_Texture* texture, const Matrix& global, const Rect& local,
-                      const float uv[4], std::uint32_t rgb, float alpha) {
+bool Painter::batchFits(SDL_Texture* texture, std::uint64_t picture) const {
+    if (frame_.batches.empty())
+        return false;
+    const PaintedFrame::Batch& last = frame_.batches.back();
+    if (last.texture != texture || last.picture != picture)
+        return false;
+    if (clips_.empty())
+        return !last.clipped;
+    return last.clipped && sameRect(last.clip, clips_.back());
+}
+
+void Painter::addQuad(SDL_Texture* texture, std::uint64_t picture, const Matrix& global,
+                      const Rect& local, const float uv[4], std::uint32_t rgb, float alpha) {
     if (clippedAway() || local.empty())
         return;
-    const SDL_Rect* clip = clips_.empty() ? nullptr : &clips_.back();
-    if (!batchOpen_ || texture != batchTexture_ ||
-        !sameClip(clip, batchClipped_ ? &batchClip_ : nullptr)) {
-        flush();
-        batchOpen_ = true;
-        batchTexture_ = texture;
-        batchClipped_ = clip != nullptr;
-        if (clip)
-            batchClip_ = *clip;
-        SDL_RenderSetClipRect(renderer_, clip);
+    if (!batchFits(texture, picture)) {
+        PaintedFrame::Batch batch;
+        batch.texture = texture;
+        batch.picture = picture;
+        batch.clipped = !clips_.empty();
+        if (batch.clipped)
+            batch.clip = clips_.back();
+        batch.firstVertex = static_cast<int>(frame_.vertices.size());
+        batch.firstIndex = static_cast<int>(frame_.indices.size());
+        frame_.batches.push_back(batch);
     }
+    PaintedFrame::Batch& batch = frame_.batches.back();
     const SDL_Color color{channel(rgb, 16, 1), channel(rgb, 8, 1), channel(rgb, 0, 1),
                           static_cast<Uint8>(std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255))};
     const Point corners[4] = {{local.x, local.y},
@@ -71,25 +115,16 @@ void Painter::addQuad(SDL_Texture* texture, const Matrix& global, const Rect& lo
     const float us[4] = {uv[0], uv[2], uv[2], uv[0]};
     const float vs[4] = {uv[1], uv[1], uv[3], uv[3]};
     const bool flat = global.flat();
-    const int base = static_cast<int>(vertices_.size());
+    const int base = batch.vertexCount;
     for (int i = 0; i < 4; ++i) {
         const Point p = flat ? global.apply(corners[i]) : projection_.project(global, corners[i]);
-        vertices_.push_back({{p.x * scaleX_, p.y * scaleY_}, color, {us[i], vs[i]}});
+        frame_.vertices.push_back({{p.x * scaleX_, p.y * scaleY_}, color, {us[i], vs[i]}});
     }
     for (int i : {0, 1, 2, 0, 2, 3})
-        indices_.push_back(base + i);
-    ++stats_.quads;
-}
-
-void Painter::flush() {
-    if (indices_.empty())
-        return;
-    SDL_RenderGeometry(renderer_, batchTexture_, vertices_.data(),
-                       static_cast<int>(vertices_.size()), indices_.data(),
-                       static_cast<int>(indices_.size()));
-    ++stats_.drawCalls;
-    vertices_.clear();
-    indices_.clear();
+        frame_.indices.push_back(base + i);
+    batch.vertexCount += 4;
+    batch.indexCount += 6;
+    ++frame_.quads;
 }
 
 void Painter::pushClip(const Matrix& global, const Rect& local) {
@@ -114,12 +149,6 @@ void Painter::pushClip(const Matrix& global, const Rect& local) {
 void Painter::popClip() {
     if (!clips_.empty())
         clips_.pop_back();
-}
-
-bool Painter::sameClip(const SDL_Rect* a, const SDL_Rect* b) {
-    if (!a || !b)
-        return a == b;
-    return a->x == b->x && a->y == b->y && a->w == b->w && a->h == b->h;
 }
 
 } // namespace platform

@@ -1,8 +1,9 @@
 #pragma once
 // Collects the quads of one frame into SDL_Vertex batches, one batch per run of quads that share
-// a root picture (or no picture) and a clip rectangle, and flushes each with SDL_RenderGeometry.
-// Stage coordinates are scaled to the output in both directions and seen through the stage's
-// perspective when they have depth.
+// a root picture (or no picture) and a clip rectangle, and then draws each batch with
+// SDL_RenderGeometry. Stage coordinates are scaled to the output in both directions and seen
+// through the stage's perspective when they have depth. Collecting touches no pixels, so a frame
+// that draws the same as the one before can be left undrawn.
 
 #include "platform/assets/Texture.h"
 #include "platform/geometry/Geometry.h"
@@ -20,14 +21,39 @@ struct RenderStats {
     int quads = 0;
 };
 
+// One frame as the painter collected it: runs of triangles, each run with one picture and one
+// clip, drawn by one SDL_RenderGeometry call.
+struct PaintedFrame {
+    struct Batch {
+        SDL_Texture* texture = nullptr; // null: plain colour
+        std::uint64_t picture = 0;      // the root picture's serial (0: none)
+        bool clipped = false;
+        SDL_Rect clip{};
+        int firstVertex = 0, vertexCount = 0;
+        int firstIndex = 0, indexCount = 0; // indices count from firstVertex
+    };
+    std::vector<Batch> batches;
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    int quads = 0;
+
+    void clear();
+    // True when both frames put the same pixels on the same output.
+    bool drawsTheSameAs(const PaintedFrame& other) const;
+};
+
 class Painter {
 public:
     explicit Painter(SDL_Renderer* renderer) : renderer_(renderer) {}
 
-    // Starts a frame: stage units times (scaleX, scaleY) give output pixels.
+    // Starts collecting a frame: stage units times (scaleX, scaleY) give output pixels.
     void begin(float scaleX, float scaleY, const Projection& projection);
-    // Flushes what is left and returns the frame's counts.
-    RenderStats end();
+    // The frame collected since begin().
+    const PaintedFrame& frame() const { return frame_; }
+    // The frame submitted last.
+    const PaintedFrame& submitted() const { return submitted_; }
+    // Draws the frame collected since begin() and keeps it as submitted(); returns its counts.
+    RenderStats submit();
 
     // A rectangle `local` of an object placed by `global`, filled with `rgb` at `alpha`.
     void fillRect(const Matrix& global, const Rect& local, std::uint32_t rgb, float alpha);
@@ -41,24 +67,17 @@ public:
     void popClip();
 
 private:
-    void addQuad(SDL_Texture* texture, const Matrix& global, const Rect& local, const float uv[4],
-                 std::uint32_t rgb, float alpha);
-    void flush();
+    void addQuad(SDL_Texture* texture, std::uint64_t picture, const Matrix& global,
+                 const Rect& local, const float uv[4], std::uint32_t rgb, float alpha);
     bool clippedAway() const { return !clips_.empty() && clips_.back().w <= 0; }
-    static bool sameClip(const SDL_Rect* a, const SDL_Rect* b);
+    // True when the last batch can take a quad of this picture under the current clip.
+    bool batchFits(SDL_Texture* texture, std::uint64_t picture) const;
 
     SDL_Renderer* renderer_;
     float scaleX_ = 1, scaleY_ = 1;
     Projection projection_;
-    // The batch being filled: its picture and clip (null: no picture, no clip).
-    SDL_Texture* batchTexture_ = nullptr;
-    SDL_Rect batchClip_{};
-    bool batchClipped_ = false;
-    bool batchOpen_ = false;
-    std::vector<SDL_Vertex> vertices_;
-    std::vector<int> indices_;
+    PaintedFrame frame_, submitted_;
     std::vector<SDL_Rect> clips_; // output pixels; w <= 0 clips everything away
-    RenderStats stats_;
 };
 
 } // namespace platform

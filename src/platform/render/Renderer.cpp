@@ -35,15 +35,32 @@ std::unique_ptr<Renderer> Renderer::createSoftware(int width, int height) {
 }
 
 void Renderer::render(Stage& stage) {
-    const std::uint32_t c = stage.color();
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF, 0xFF);
-    SDL_RenderClear(renderer_);
+    collect(stage);
+    draw(stage.color());
+}
+
+bool Renderer::renderIfChanged(Stage& stage) {
+    collect(stage);
+    if (drawn_ == Drawn{stage.color(), width_, height_} &&
+        painter_.frame().drawsTheSameAs(painter_.submitted()))
+        return false;
+    draw(stage.color());
+    return true;
+}
+
+void Renderer::collect(Stage& stage) {
     const float sx = static_cast<float>(width_) / static_cast<float>(stage.stageWidth());
     const float sy = static_cast<float>(height_) / static_cast<float>(stage.stageHeight());
     painter_.begin(sx, sy, stage.projection());
     stage.drawTree(painter_, Matrix{}, 1.0f);
-    stats_ = painter_.end();
+}
+
+void Renderer::draw(std::uint32_t c) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF, 0xFF);
+    SDL_RenderClear(renderer_);
+    stats_ = painter_.submit();
+    drawn_ = Drawn{c, width_, height_};
 }
 
 void Renderer::setViewport(int width, int height) {

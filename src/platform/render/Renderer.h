@@ -7,7 +7,9 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -27,6 +29,12 @@ public:
 
     // Clears the output to the stage colour and draws the whole display list.
     void render(Stage& stage);
+    // Collects the stage's frame and draws it as render() does only when it differs from the
+    // frame drawn last (or after invalidate()); true when it drew. An unchanged frame touches no
+    // pixel, so the caller presents only frames that were drawn.
+    bool renderIfChanged(Stage& stage);
+    // The next renderIfChanged() draws, changed or not: the output's pixels were lost.
+    void invalidate() { drawn_.reset(); }
     // The output size in pixels (after a window resize).
     void setViewport(int width, int height);
     int outputWidth() const { return width_; }
@@ -42,12 +50,22 @@ public:
     bool savePng(Stage& stage, const std::string& path);
 
 private:
+    // What the output showed after the last draw, besides the painted frame.
+    struct Drawn {
+        std::uint32_t color;
+        int width, height;
+        bool operator==(const Drawn&) const = default;
+    };
+    void collect(Stage& stage);
+    void draw(std::uint32_t color);
+
     SDL_Renderer* renderer_;
     SDL_Surface* surface_ = nullptr; // software target, owned
     bool owned_;
     int width_, height_;
     Painter painter_;
     RenderStats stats_;
+    std::optional<Drawn> drawn_;
 };
 
 } // namespace platform

@@ -102,11 +102,14 @@ void Clock::runHooks(double stepSeconds, std::uint64_t generation) {
     }
 }
 
-int Clock::addFrameHook(std::function<void(double stepSeconds)> hook) {
+int Clock::addFrameHook(std::function<void(double stepSeconds)> hook,
+                        std::function<bool()> wantsFrames) {
     if (!hook)
         return 0;
     const int id = ++nextHookId_;
-    hooks_.push_back({id, std::make_shared<std::function<void(double)>>(std::move(hook))});
+    hooks_.push_back(
+        {id, std::make_shared<std::function<void(double)>>(std::move(hook)),
+         wantsFrames ? std::make_shared<std::function<bool()>>(std::move(wantsFrames)) : nullptr});
     return id;
 }
 
@@ -117,6 +120,16 @@ void Clock::removeFrameHook(int id) {
         return;
     auto fn = std::move(it->fn); // released once the list is consistent
     hooks_.erase(it);
+}
+
+double Clock::nextDue() const {
+    for (const auto& hook : hooks_)
+        if (!hook.wantsFrames || (*hook.wantsFrames)())
+            return now_;
+    double due = now_ + juggler_.nextDueIn() * 1000.0;
+    for (const auto& timer : timers_)
+        due = std::min(due, std::max(now_, timer->due_));
+    return due;
 }
 
 void Clock::hold(std::shared_ptr<Timer> timer) {

@@ -52,15 +52,25 @@ public:
 
     // Adds a function run every frame, after the timers and before the juggler, with the frame's
     // length in seconds; returns the id that removes it. Hooks added during a frame first run
-    // in the next one; hooks removed during a frame no longer run in it.
-    int addFrameHook(std::function<void(double stepSeconds)> hook);
+    // in the next one; hooks removed during a frame no longer run in it. `wantsFrames`, when
+    // given, tells whether the hook has anything to do in the coming frames; a hook without it
+    // counts as busy in every frame (see nextDue).
+    int addFrameHook(std::function<void(double stepSeconds)> hook,
+                     std::function<bool()> wantsFrames = {});
     void removeFrameHook(int id);
+
+    // The virtual time at which a frame can next change anything: now() while something wants
+    // every frame (a moving tween, a busy frame hook), else the soonest timer tick or scheduled
+    // object, and infinity when nothing is scheduled. The clock itself never waits: an app may
+    // rest until then (or until input comes) and then advance by the whole time that passed.
+    double nextDue() const;
 
 private:
     friend class Timer;
     struct Hook {
         int id;
         std::shared_ptr<std::function<void(double)>> fn;
+        std::shared_ptr<std::function<bool()>> wantsFrames; // null: busy in every frame
     };
     void hold(std::shared_ptr<Timer> timer);
     void release(const Timer* timer);

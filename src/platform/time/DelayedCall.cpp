@@ -23,6 +23,10 @@ void DelayedCall::setRepeatCount(int count) {
     repeatCount_ = timevalues::repeatCount(count);
 }
 
+double DelayedCall::nextDueIn() const {
+    return complete_ ? NEVER_DUE : std::max(0.0, totalTime_ - currentTime_);
+}
+
 void DelayedCall::advanceTime(double seconds) {
     if (complete_ || !(seconds > 0))
         return;

@@ -22,6 +22,8 @@ public:
     // True once the last call has been made.
     bool isComplete() const { return complete_; }
     bool finished() const override { return complete_; }
+    // Until the next call.
+    double nextDueIn() const override;
     // Time since the current wait began, and the delay.
     double currentTime() const { return currentTime_; }
     double totalTime() const { return totalTime_; }

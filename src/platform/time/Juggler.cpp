@@ -81,6 +81,17 @@ void Juggler::advanceTime(double seconds) {
         compact();
 }
 
+double Juggler::nextDueIn() const {
+    double due = NEVER_DUE;
+    for (const auto& entry : entries_) {
+        if (entry.object)
+            due = std::min(due, entry.object->nextDueIn());
+        if (due <= 0)
+            return 0;
+    }
+    return due;
+}
+
 std::shared_ptr<Animatable> Juggler::take(std::size_t position) {
     // During a pass the entry only turns into a hole, so the pass's positions stay valid.
     std::shared_ptr<Animatable> object = std::move(entries_[position].object);

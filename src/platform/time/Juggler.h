@@ -44,6 +44,8 @@ public:
 
     // Advances every held object by the given time (negative or NaN times are ignored).
     void advanceTime(double seconds) override;
+    // The soonest of the held objects' (NEVER_DUE when it holds none).
+    double nextDueIn() const override;
 
 private:
     struct Entry {

@@ -70,6 +70,12 @@ double Tween::currentTime() const {
     return std::clamp(time_, 0.0, totalTime_);
 }
 
+double Tween::nextDueIn() const {
+    if (complete_)
+        return NEVER_DUE;
+    return time_ < 0 ? -time_ : 0;
+}
+
 void Tween::advanceTime(double seconds) {
     if (complete_ || !(seconds > 0))
         return;

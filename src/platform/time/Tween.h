@@ -66,6 +66,8 @@ public:
     // True once the last run has ended.
     bool isComplete() const { return complete_; }
     bool finished() const override { return complete_; }
+    // Until the end of a delay or repeat delay; 0 while it moves.
+    double nextDueIn() const override;
 
 private:
     struct Property {

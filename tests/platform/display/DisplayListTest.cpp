@@ -1,5 +1,6 @@
 #include "platform/display/Image.h"
 #include "platform/display/Stage.h"
+#include "platform/time/Clock.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +110,22 @@ TEST(DisplayList, EnterFrameReachesListenersOnTheStageOnly) {
     stage->advanceFrame(0.25);
     EXPECT_EQ(count, 1);
     EXPECT_DOUBLE_EQ(seen, 0.25);
+}
+
+TEST(DisplayList, AStageWantsFramesOnlyWhileSomethingOnItListensForThem) {
+    Clock::main().reset();
+    auto stage = makeStage();
+    stage->attachToClock(Clock::main());
+    auto nested =
+        stage->addChild(std::make_shared<Sprite>())->addChild(std::make_shared<Quad>(1, 1));
+    auto offStage = std::make_shared<Quad>(1, 1);
+    offStage->addEventListener(events::ENTER_FRAME, [](Event&) {});
+    EXPECT_EQ(Clock::main().nextDue(), NEVER_DUE);
+    nested->addEventListener(events::ENTER_FRAME, [](Event&) {});
+    EXPECT_EQ(Clock::main().nextDue(), Clock::main().now());
+    nested->removeFromParent();
+    EXPECT_EQ(Clock::main().nextDue(), NEVER_DUE);
+    Clock::main().reset();
 }
 
 TEST(DisplayList, SizeSettersScaleAndMasksClipBounds) {

@@ -1,4 +1,5 @@
 #include "platform/display/MovieClip.h"
+#include "platform/display/Stage.h"
 #include "platform/time/Clock.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +84,56 @@ TEST_F(MovieClipTest, MovesOnlyWhileASchedulerHoldsItAndNotWhenStopped) {
     clip->stop();
     EXPECT_EQ(clip->currentFrame(), 0);
     EXPECT_FALSE(clip->isPlaying());
+}
+
+// What makes a clip held by the scheduler due: the next change of picture while it shows on the
+// stage, the end of its cycle while something listens for it, nothing otherwise.
+TEST_F(MovieClipTest, IsDueOnlyWhileItShowsOnTheStageOrItsEndIsAwaited) {
+    struct Case {
+        const char* what;
+        std::function<void(Sprite& holder, MovieClip& clip)> change;
+        double dueInMs; // from 150 ms into the cycle, on frame 1
+    };
+    const Case cases[] = {
+        {"shown on the stage: the next picture", [](Sprite&, MovieClip&) {}, 50},
+        {"hidden", [](Sprite&, MovieClip& c) { c.setVisible(false); }, NEVER_DUE},
+        {"in a hidden container", [](Sprite& h, MovieClip&) { h.setVisible(false); }, NEVER_DUE},
+        {"transparent", [](Sprite&, MovieClip& c) { c.setAlpha(0); }, NEVER_DUE},
+        {"off the stage's area", [](Sprite& h, MovieClip&) { h.setY(-930); }, NEVER_DUE},
+        {"partly on the stage", [](Sprite& h, MovieClip&) { h.setX(1300); }, 50},
+        {"not on a stage", [](Sprite& h, MovieClip&) { h.removeFromParent(); }, NEVER_DUE},
+        {"paused", [](Sprite&, MovieClip& c) { c.pause(); }, NEVER_DUE},
+        {"hidden, its end awaited",
+         [](Sprite&, MovieClip& c) {
+             c.setVisible(false);
+             c.addEventListener(events::COMPLETE, [](Event&) {});
+         },
+         250},
+        {"on its last picture, looping: back to the first",
+         [](Sprite&, MovieClip& c) { c.setCurrentFrame(3); }, 100},
+        {"done, not looping",
+         [](Sprite&, MovieClip& c) {
+             c.setLoop(false);
+             Clock::main().advance(300);
+         },
+         NEVER_DUE},
+    };
+    for (const auto& c : cases) {
+        Clock::main().reset();
+        auto stage = std::make_shared<Stage>(1366, 930);
+        auto holder = stage->addChild(std::make_shared<Sprite>());
+        std::vector<TexturePtr> frames;
+        for (int i = 0; i < 4; ++i)
+            frames.push_back(Texture::solid(100, 100, 0xFFFFFFFF, std::to_string(i)));
+        auto clip = holder->addChild(std::make_shared<MovieClip>(frames, 10));
+        Clock::main().juggler().add(clip);
+        Clock::main().advance(150);
+        c.change(*holder, *clip);
+        if (c.dueInMs == NEVER_DUE)
+            EXPECT_EQ(Clock::main().nextDue(), NEVER_DUE) << c.what;
+        else
+            EXPECT_NEAR(Clock::main().nextDue() - Clock::main().now(), c.dueInMs, 1e-6) << c.what;
+    }
 }
 
 } // namespace

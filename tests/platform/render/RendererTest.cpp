@@ -5,6 +5,8 @@
 #include "platform/display/Stage.h"
 #include "platform/render/Renderer.h"
 #include "platform/text/TextField.h"
+#include "platform/time/Clock.h"
+#include "platform/time/Tween.h"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +130,77 @@ TEST_F(RendererTest, BatchesQuadsOfOnePictureIntoOneDrawCall) {
     renderer->render(*stage);
     EXPECT_EQ(renderer->stats().quads, 51);
     EXPECT_EQ(renderer->stats().drawCalls, 2);
+}
+
+// A frame is drawn again only when something would show differently.
+TEST_F(RendererTest, RendersAgainOnlyWhatShowsSomethingNew) {
+    struct Scene {
+        StagePtr stage = std::make_shared<Stage>(1366, 930);
+        ImagePtr picture =
+            place(*stage, std::make_shared<Image>(Texture::solid(100, 100, 0xFFFF0000)), 10, 10);
+        QuadPtr hidden = place(*stage, std::make_shared<Quad>(50, 50), 300, 10);
+        std::shared_ptr<TextField> text = place(
+            *stage, std::make_shared<TextField>(200, 40, "AB", TextFormat{"cells", 20, 0x00FFFF}),
+            500, 10);
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Scene&, Renderer&)> change;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"nothing", [](Scene&, Renderer&) {}, false},
+        {"a value set to what it was", [](Scene& s, Renderer&) { s.picture->setX(10); }, false},
+        {"a hidden object moved", [](Scene& s, Renderer&) { s.hidden->setX(400); }, false},
+        {"an object moved", [](Scene& s, Renderer&) { s.picture->setX(11); }, true},
+        {"a tween's step",
+         [](Scene& s, Renderer&) {
+             Clock::main().juggler().tween([&s] { return s.picture->alpha(); },
+                                           [&s](double v) { s.picture->setAlpha(float(v)); }, 0,
+                                           1.0);
+             Clock::main().advance(20);
+         },
+         true},
+        {"a new picture of the same size",
+         [](Scene& s, Renderer&) { s.picture->setTexture(Texture::solid(100, 100, 0xFF00FF00)); },
+         true},
+        {"a text", [](Scene& s, Renderer&) { s.text->setText("BA"); }, true},
+        {"a hidden object shown", [](Scene& s, Renderer&) { s.hidden->setVisible(true); }, true},
+        {"the stage colour", [](Scene& s, Renderer&) { s.stage->setColor(0x102030); }, true},
+        {"the output size", [](Scene&, Renderer& r) { r.setViewport(683, 465); }, true},
+        {"the output lost", [](Scene&, Renderer& r) { r.invalidate(); }, true},
+    };
+    for (const auto& c : cases) {
+        Clock::main().reset();
+        Scene scene;
+        scene.hidden->setVisible(false);
+        auto renderer = Renderer::createSoftware(1366, 930);
+        ASSERT_TRUE(renderer->renderIfChanged(*scene.stage)) << c.what; // the first frame
+        const RenderStats first = renderer->stats();
+        c.change(scene, *renderer);
+        EXPECT_EQ(renderer->renderIfChanged(*scene.stage), c.drawn) << c.what;
+        EXPECT_FALSE(renderer->renderIfChanged(*scene.stage)) << c.what << ", once more";
+        if (!c.drawn) {
+            EXPECT_EQ(renderer->stats().drawCalls, first.drawCalls) << c.what;
+        }
+    }
+    Clock::main().reset();
+}
+
+TEST_F(RendererTest, AFrameLeftUndrawnKeepsThePixelsOfTheLastOne) {
+    auto stage = std::make_shared<Stage>(100, 100);
+    auto quad = place(*stage, std::make_shared<Quad>(100, 100, 0xFF0000), 0, 0);
+    auto renderer = Renderer::createSoftware(100, 100);
+    ASSERT_TRUE(renderer->renderIfChanged(*stage));
+    SDL_Surface* out = renderer->renderToSurface(*stage);
+    ASSERT_NE(out, nullptr);
+    SDL_FillRect(out, nullptr, 0); // were the renderer to draw, red would come back
+    EXPECT_FALSE(renderer->renderIfChanged(*stage));
+    EXPECT_EQ(pixel(out, 50, 50).r, 0);
+    quad->setColor(0x00FF00);
+    EXPECT_TRUE(renderer->renderIfChanged(*stage));
+    SDL_RenderFlush(renderer->sdl());
+    EXPECT_EQ(pixel(out, 50, 50).g, 255);
 }
 
 } // namespace

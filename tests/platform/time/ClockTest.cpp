@@ -1,5 +1,7 @@
 #include "platform/time/Clock.h"
+#include "platform/time/DelayedCall.h"
 #include "platform/time/Timer.h"
+#include "platform/time/Tween.h"
 
 #include <gtest/gtest.h>
 
@@ -183,6 +185,45 @@ TEST_F(ClockTest, IgnoresFrameLengthsThatAreNotPositive) {
         clock.setFrameMs(ms);
         EXPECT_EQ(clock.frameMs(), Clock::DEFAULT_FRAME_MS) << ms;
     }
+}
+
+TEST_F(ClockTest, NothingScheduledIsNeverDue) {
+    EXPECT_EQ(clock.nextDue(), platform::NEVER_DUE);
+    auto stopped = Timer::create(100);
+    clock.juggler().add(std::make_shared<platform::Tween>(1.0)); // runs out
+    clock.advance(2000);
+    EXPECT_EQ(clock.nextDue(), platform::NEVER_DUE);
+}
+
+TEST_F(ClockTest, NextDueIsTheSoonestTimerTickOrScheduledCall) {
+    clock.advance(100);
+    auto slow = Timer::create(250);
+    slow->start();
+    EXPECT_EQ(clock.nextDue(), 350);
+    auto fast = Timer::create(40, 1);
+    fast->start();
+    EXPECT_EQ(clock.nextDue(), 140);
+    clock.advance(50); // the fast timer has ticked and stopped
+    EXPECT_EQ(clock.nextDue(), 350);
+    clock.juggler().delayCall([] {}, 0.1);
+    EXPECT_NEAR(clock.nextDue(), 250, 1e-9);
+    auto waiting = std::make_shared<platform::Tween>(1.0);
+    waiting->setDelay(0.05);
+    clock.juggler().add(waiting);
+    EXPECT_NEAR(clock.nextDue(), 200, 1e-9); // a tween waiting for its delay is due at its start
+    clock.advance(60);
+    EXPECT_EQ(clock.nextDue(), clock.now()); // a moving tween: every frame
+}
+
+TEST_F(ClockTest, AFrameHookIsBusyEveryFrameUnlessItSaysOtherwise) {
+    bool wants = false;
+    const int quiet = clock.addFrameHook([](double) {}, [&] { return wants; });
+    EXPECT_EQ(clock.nextDue(), platform::NEVER_DUE);
+    wants = true;
+    EXPECT_EQ(clock.nextDue(), clock.now());
+    clock.removeFrameHook(quiet);
+    clock.addFrameHook([](double) {});
+    EXPECT_EQ(clock.nextDue(), clock.now());
 }
 
 } // namespace

@@ -22,3 +22,6 @@ target_link_libraries(game_tests PRIVATE game_harness GTest::gtest_main GTest::g
 gtest_discover_tests(game_tests DISCOVERY_MODE PRE_TEST
                      PROPERTIES ENVIRONMENT
                      "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;SDL_RENDER_DRIVER=software")
+# The entry point's refusals are tested on the built game itself.
+add_dependencies(game_tests tarvelinapp)
+target_compile_definitions(game_tests PRIVATE TARVELIN_GAME_PATH="$<TARGET_FILE:tarvelinapp>")

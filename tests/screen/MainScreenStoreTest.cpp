@@ -4,6 +4,7 @@
 
 #include "platform/store/Store.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -30,6 +31,18 @@ bool winAtSpin1(const IBaseGameSpin1Results& r) {
 
 bool plain(const IBaseGameSpin2Results& r) {
     return !r.hasWinlines() && !r.hasScatterWin() && r.numNudges() == 0;
+}
+
+// The entries of the store file as they stand on disk, read without the store.
+Values valuesOnDisk(const std::filesystem::path& folder) {
+    Values values;
+    std::ifstream in(folder / "tarvelinapp.store");
+    for (std::string line; std::getline(in, line);) {
+        if (const auto equals = line.find('='); !line.starts_with('#') && equals != line.npos) {
+            values[line.substr(0, equals)] = std::stoll(line.substr(equals + 1));
+        }
+    }
+    return values;
 }
 
 class Store : public BaseGameTest {
@@ -70,17 +83,7 @@ protected:
         spinAndWait();
         spinAndWait();
     }
-    // The entries of the store file as they stand on disk, read without the store.
-    Values onDisk() const {
-        Values values;
-        std::ifstream in(folder_ / "tarvelinapp.store");
-        for (std::string line; std::getline(in, line);) {
-            if (const auto equals = line.find('='); !line.starts_with('#') && equals != line.npos) {
-                values[line.substr(0, equals)] = std::stoll(line.substr(equals + 1));
-            }
-        }
-        return values;
-    }
+    Values onDisk() const { return valuesOnDisk(folder_); }
     // What a kill now would leave for the next run: the screen's counters, with `age` as the
     // last deactivation left it.
     Values settled(std::optional<std::int64_t> age = std::nullopt) {
@@ -294,6 +297,41 @@ TEST_F(Store, WhileTheTopGameHoldsTheCountersTheBaseGameWritesNothing) {
     s().credits = 1; // the screen manager's copy would bring the top game's counters back
     s().saveSettled();
     EXPECT_EQ(onDisk(), before);
+}
+
+class Kill : public Store {
+protected:
+    void SetUp() override {}
+    void TearDown() override { h.reset(); }
+};
+
+TEST_F(Kill, AKillInTheMiddleOfAPlayLeavesTheCountersOfTheLastSettledOne) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The killed child runs this test again from its start: the folder reaches it by the
+    // environment.
+    constexpr const char* kFolder = "TARVELIN_KILL_TEST_DIR";
+    if (!std::getenv(kFolder)) {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "tarvelin-kill-XXXXXX").string();
+        ASSERT_TRUE(::mkdtemp(pattern.data()));
+        setenv(kFolder, pattern.c_str(), 1);
+    }
+    const std::filesystem::path folder = std::getenv(kFolder);
+    EXPECT_EXIT(
+        {
+            start({folder});
+            s().credits = 1000;
+            playBothSpins(plain); // settled: 900 points
+            arrange(holdsThen());
+            tap(*s().spin_btn); // the next stake taken, its spin still turning
+            advance(500);
+            std::raise(SIGKILL);
+        },
+        testing::KilledBySignal(SIGKILL), "");
+    const Values left = valuesOnDisk(folder);
+    std::filesystem::remove_all(folder);
+    unsetenv(kFolder);
+    EXPECT_EQ(left, (Values{{"credits", 900}, {"bet", 100}, {"l", 10000}, {"highs", 10000}}));
 }
 
 } // namespace

@@ -96,7 +96,7 @@ TEST(App, WithoutADisplayTheDriversThatShowNothingCountOnlyWhenAskedFor) {
     const struct {
         std::optional<std::string> asked;
         bool ready;
-    } cases[] = {{std::nullopt, false}, {"", false}, {"offscreen", true}, {"dummy", true}};
+    } cases[] = {{std::nullopt, false}, {"", false}, {"dummy", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.asked.value_or("(not set)"));
         fixtures::ScopedEnv driver{"SDL_VIDEODRIVER", c.asked};

@@ -450,9 +450,11 @@ std::optional<std::string> Store::write() {
 
 bool Store::flush() {
     const std::optional<std::string> failure = write();
-    if (failure)
+    // The game flushes after every play: a failure is told once, until it changes or passes.
+    if (failure && *failure != lastFailure_)
         std::fprintf(stderr, "tarvelin: store not saved to %s (%s); the previous file is kept\n",
                      path_.c_str(), failure->c_str());
+    lastFailure_ = failure.value_or("");
     return !failure;
 }
 

@@ -57,8 +57,8 @@ public:
     // Removes a key; an absent or invalid key is ignored.
     void remove(std::string_view key);
     // Writes every value to the file, atomically, after keeping the file it replaces as the
-    // second copy. Returns false, with a message on stderr and the old file untouched, when the
-    // file cannot be written.
+    // second copy. Returns false, with a message on stderr (not repeated while the same reason
+    // persists) and the old file untouched, when the file cannot be written.
     bool flush();
 
     // True when another process holds the store's folder: nothing was read, nothing is written.
@@ -100,6 +100,8 @@ private:
     bool unreadable_ = false;
     // Set when the second copy belongs to a file that is gone: the next flush removes it.
     bool secondCopyStale_ = false;
+    // Why the last flush failed; empty after a success.
+    std::string lastFailure_;
 };
 
 } // namespace platform

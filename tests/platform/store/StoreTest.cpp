@@ -221,6 +221,12 @@ TEST_F(StoreTest, AFailedWriteKeepsTheOldFile) {
     EXPECT_EQ(readText(file()), before);
     fs::remove(temporary());
     EXPECT_TRUE(store->flush());
+    fs::create_directory(temporary());
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(store->flush());
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("not saved"), std::string::npos)
+        << "told again after a flush that went through";
+    fs::remove(temporary());
     Store::closeAll();
     EXPECT_EQ(Store::open("tarvelinapp")->get("credits"), 999);
 }
@@ -282,6 +288,11 @@ TEST_F(StoreTest, AFolderThatCannotBeMadeSaysWhy) {
               std::string::npos)
         << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    // The same failure at the next flushes is not told again.
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(store->flush());
+    EXPECT_FALSE(store->flush());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 TEST_F(StoreTest, EveryFlushKeepsTheStateBeforeItAsTheSecondCopy) {

@@ -19,3 +19,6 @@ tarvelin_precompile_test_headers(game_tests ${CMAKE_CURRENT_LIST_DIR}/support/Ga
 gtest_discover_tests(game_tests DISCOVERY_MODE PRE_TEST
                      PROPERTIES ENVIRONMENT
                      "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;SDL_RENDER_DRIVER=software")
+# The entry point's refusals are tested on the built game itself.
+add_dependencies(game_tests tarvelinapp)
+target_compile_definitions(game_tests PRIVATE TARVELIN_GAME_PATH="$<TARGET_FILE:tarvelinapp>")

@@ -332,14 +332,18 @@ void MainScreen::onSpinTouched() {
 void MainScreen::onMatrixStopped() {
     switch (endHandler_) {
     case EndHandler::onEndRotation:
-        return onEndRotation();
+        onEndRotation();
+        break;
     case EndHandler::onEndRotation1:
-        return onEndRotation1();
+        onEndRotation1();
+        break;
     case EndHandler::onEndRotationnudge:
-        return onEndRotationnudge();
+        onEndRotationnudge();
+        break;
     case EndHandler::onEndRotation1231:
-        return onEndRotation1231();
+        return onEndRotation1231(); // a pause: no money moves
     }
+    saveSettled();
 }
 
 movingcontrols& MainScreen::controller(int reel) const {

@@ -222,6 +222,10 @@ public:
     // Saves the counters into the store (the application's deactivation); nothing before the
     // store has been opened.
     void onExit();
+    // Saves the counters at a moment where they have settled (the end of a spin or a nudge,
+    // collect, record, reset, the bonus prize paid, the return from the top game), so that a
+    // crash keeps them; only while this screen holds them. `age` is left alone.
+    void saveSettled();
 
     // --- entries from the screen manager ---
     // Does nothing.
@@ -313,6 +317,8 @@ private:
     void triggerBonus(double delayMs);
     void askBonusPrize();
     void storeWhole(std::string_view key, double value);
+    // Writes credits, bet, l and highs, and flushes.
+    void writeCounters();
     void showPoints();
     void showCoins();
     void showRecord();

@@ -26,6 +26,7 @@ void MainScreen::initialize() {
     }
     slideTo(*this, 0);
     gameOverCheck();
+    saveSettled(); // the counters the top game handed back
 }
 
 void MainScreen::runit() {
@@ -62,6 +63,7 @@ void MainScreen::forchange2() {
     lol = 0;
     showPoints();
     showCoins();
+    saveSettled();
 }
 
 void MainScreen::runit2() {

@@ -52,6 +52,7 @@ void MainScreen::settleLineWin(const IBaseGameSpinResults& record) {
     winhighlight();
     payLineWin(record);
     if (!line27->enabled()) {
+        saveSettled(); // the win is the base game's until the switch
         switchToTopGame();
     }
 }
@@ -80,6 +81,7 @@ void MainScreen::paying() {
     showPoints();
     line27->setEnabled(false);
     rnfi->setEnabled(false);
+    saveSettled();
 }
 
 void MainScreen::cashreg() {
@@ -111,6 +113,7 @@ void MainScreen::resetgamenow() {
     background->setAlpha(1);
     background2->setVisible(false);
     newreset->setVisible(false);
+    saveSettled();
 }
 
 void MainScreen::recordCheck() {
@@ -133,6 +136,7 @@ void MainScreen::saveme() {
     showCoins();
     showRecord();
     savehigh->setVisible(false);
+    saveSettled();
 }
 
 void MainScreen::transferBlock() {
@@ -170,17 +174,28 @@ void MainScreen::storeWhole(std::string_view key, double value) {
     }
 }
 
+void MainScreen::writeCounters() {
+    newsave->set("credits", credits);
+    storeWhole("bet", bet1);
+    storeWhole("l", l);
+    newsave->set("highs", highs);
+    newsave->flush();
+}
+
 void MainScreen::onExit() {
     if (!newsave) {
         return;
     }
     const auto age = newsave->get("age").value_or(0);
     newsave->set("age", age < std::numeric_limits<std::int64_t>::max() ? age + 1 : age);
-    newsave->set("credits", credits);
-    storeWhole("bet", bet1);
-    storeWhole("l", l);
-    newsave->set("highs", highs);
-    newsave->flush();
+    writeCounters();
+}
+
+void MainScreen::saveSettled() {
+    // From the request to leave until the copy back, the top game holds the counters.
+    if (newsave && !leaving_) {
+        writeCounters();
+    }
 }
 
 } // namespace screen

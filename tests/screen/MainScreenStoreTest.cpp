@@ -1,18 +1,49 @@
-// The counters in the store: what the screen restores after its load, and what it saves on
-// every deactivation.
+// The counters in the store: what the screen restores after its load, what it saves on every
+// deactivation, and what reaches the disk at each moment where a play's counters settle.
 #include "MainScreenFixture.h"
 
 #include "platform/store/Store.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
+#include <string>
 
 namespace {
 
 using namespace basegame;
 using Values = std::map<std::string, std::int64_t>;
+
+using Spin2Check = std::function<bool(const IBaseGameSpin2Results&)>;
+
+// Spin 1 into the holds phase, then, when `second` is given, spin 2 with the suggested holds.
+Outcome holdsThen(Spin2Check second = {}) {
+    return play(Stake::STAKE_BASE_100, holdsPhase, {}, std::move(second));
+}
+
+bool winAtSpin1(const IBaseGameSpin1Results& r) {
+    return r.hasWinlines();
+}
+
+bool plain(const IBaseGameSpin2Results& r) {
+    return !r.hasWinlines() && !r.hasScatterWin() && r.numNudges() == 0;
+}
+
+// The entries of the store file as they stand on disk, read without the store.
+Values valuesOnDisk(const std::filesystem::path& folder) {
+    Values values;
+    std::ifstream in(folder / "tarvelinapp.store");
+    for (std::string line; std::getline(in, line);) {
+        if (const auto equals = line.find('='); !line.starts_with('#') && equals != line.npos) {
+            values[line.substr(0, equals)] = std::stoll(line.substr(equals + 1));
+        }
+    }
+    return values;
+}
 
 class Store : public BaseGameTest {
 protected:
@@ -45,6 +76,25 @@ protected:
     }
     std::optional<std::int64_t> stored(const char* key) {
         return platform::Store::open("tarvelinapp")->get(key);
+    }
+    // Spin 1 into the holds phase and spin 2 with the suggested holds, which `second` accepts.
+    void playBothSpins(Spin2Check second) {
+        arrange(holdsThen(std::move(second)));
+        spinAndWait();
+        spinAndWait();
+    }
+    Values onDisk() const { return valuesOnDisk(folder_); }
+    // What a kill now would leave for the next run: the screen's counters, with `age` as the
+    // last deactivation left it.
+    Values settled(std::optional<std::int64_t> age = std::nullopt) {
+        Values values{{"credits", s().credits},
+                      {"bet", std::int64_t(s().bet1)},
+                      {"l", std::int64_t(s().l)},
+                      {"highs", s().highs}};
+        if (age) {
+            values["age"] = *age;
+        }
+        return values;
     }
 
 private:
@@ -162,6 +212,126 @@ TEST_F(Store, NothingIsWrittenBeforeTheScreenHasOpenedTheStore) {
     h->deactivate();
     EXPECT_FALSE(platform::Store::open("tarvelinapp")->has("age"));
     EXPECT_FALSE(platform::Store::open("tarvelinapp")->has("credits"));
+}
+
+TEST_F(Store, EverySettledMomentOfTheBaseGameIsOnDiskAtOnce) {
+    const struct {
+        const char* moment;
+        Values before;
+        std::function<void()> act;
+        Values expected; // some of the counters on disk, to show the moment moved them
+    } cases[] = {
+        {"end of spin 1: the stake taken",
+         {{"credits", 1000}, {"age", 3}},
+         [this] {
+             arrange(holdsThen());
+             spinAndWait();
+         },
+         {{"credits", 900}}},
+        {"end of spin 2",
+         {{"credits", 1000}},
+         [this] { playBothSpins(plain); },
+         {{"credits", 900}}},
+        {"end of spin 1: a win paid",
+         {{"credits", 1000}},
+         [this] {
+             arrange(play(Stake::STAKE_BASE_100, winAtSpin1));
+             spinAndWait();
+         },
+         {}},
+        {"a win with no points sends the player to the top game: saved before the switch",
+         {{"credits", 0}, {"l", 5000}},
+         [this] {
+             arrange(play(Stake::STAKE_BASE_100, winAtSpin1));
+             spinAndWait();
+             EXPECT_TRUE(h->top().inPlay());
+         },
+         {{"l", 4900}}},
+        {"collect",
+         {{"credits", 500}, {"l", 7000}},
+         [this] { tap(*s().rnfi); },
+         {{"credits", 0}, {"l", 7500}}},
+        {"record",
+         {{"credits", 0}, {"l", 15000}, {"highs", 12000}},
+         [this] { tap(*s().savehigh); },
+         {{"highs", 15000}, {"l", 10000}}},
+        {"reset",
+         {{"credits", 0}, {"l", 100}},
+         [this] {
+             playBothSpins(plain);
+             ASSERT_TRUE(s().newreset->visible());
+             EXPECT_EQ(onDisk().at("l"), 0);
+             tap(*s().newreset);
+         },
+         {{"l", 10000}}},
+        {"the 10,000 transfer",
+         {{"credits", 25100}, {"l", 5000}},
+         [this] { playBothSpins(plain); },
+         {{"credits", 15000}, {"l", 15000}}},
+        {"the bonus prize paid",
+         {{"credits", 500}},
+         [this] {
+             playBothSpins([](const auto& r) { return r.hasScatterWin(); });
+             finishBonus();
+             EXPECT_GT(s().credits, 400);
+         },
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.moment);
+        startWith(c.before);
+        c.act();
+        const auto age = c.before.count("age") ? std::optional(c.before.at("age")) : std::nullopt;
+        EXPECT_EQ(onDisk(), settled(age)) << "age counts deactivations only";
+        for (const auto& [key, value] : c.expected) {
+            EXPECT_EQ(onDisk().at(key), value) << key;
+        }
+    }
+}
+
+TEST_F(Store, WhileTheTopGameHoldsTheCountersTheBaseGameWritesNothing) {
+    startWith({{"credits", 500}});
+    tap(*s().line27); // "play2": the top game is in play
+    ASSERT_TRUE(h->top().inPlay());
+    const Values before = onDisk();
+    s().credits = 1; // the screen manager's copy would bring the top game's counters back
+    s().saveSettled();
+    EXPECT_EQ(onDisk(), before);
+}
+
+class Kill : public Store {
+protected:
+    void SetUp() override {}
+    void TearDown() override { h.reset(); }
+};
+
+TEST_F(Kill, AKillInTheMiddleOfAPlayLeavesTheCountersOfTheLastSettledOne) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The killed child runs this test again from its start: the folder reaches it by the
+    // environment.
+    constexpr const char* kFolder = "TARVELIN_KILL_TEST_DIR";
+    if (!std::getenv(kFolder)) {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "tarvelin-kill-XXXXXX").string();
+        ASSERT_TRUE(::mkdtemp(pattern.data()));
+        setenv(kFolder, pattern.c_str(), 1);
+    }
+    const std::filesystem::path folder = std::getenv(kFolder);
+    EXPECT_EXIT(
+        {
+            start({folder});
+            s().credits = 1000;
+            playBothSpins(plain); // settled: 900 points
+            arrange(holdsThen());
+            tap(*s().spin_btn); // the next stake taken, its spin still turning
+            advance(500);
+            std::raise(SIGKILL);
+        },
+        testing::KilledBySignal(SIGKILL), "");
+    const Values left = valuesOnDisk(folder);
+    std::filesystem::remove_all(folder);
+    unsetenv(kFolder);
+    EXPECT_EQ(left, (Values{{"credits", 900}, {"bet", 100}, {"l", 10000}, {"highs", 10000}}));
 }
 
 } // namespace

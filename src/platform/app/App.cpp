@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
 namespace platform {
 
@@ -19,6 +20,17 @@ constexpr double DEFAULT_REFRESH_HZ = 60;
 double elapsedMs(Uint64 from, Uint64 to) {
     return static_cast<double>(to - from) * 1000.0 /
            static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+// The driver SDL took when it found no display, unless the user asked for it by name: one that
+// shows nothing, on which the game would run unseen at full cost. Null for any other driver.
+const char* unaskedHeadlessDriver() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER); // the environment's SDL_VIDEODRIVER too
+    if (!driver || (asked && *asked))
+        return nullptr;
+    const std::string_view name = driver;
+    return name == "offscreen" || name == "dummy" ? driver : nullptr;
 }
 
 // Mouse and fingers share the touch ids: the mouse is 0, fingers count from 1.
@@ -54,6 +66,13 @@ void App::openWindow() {
         return;
     }
     videoStarted_ = true;
+    if (const char* driver = unaskedHeadlessDriver()) {
+        std::fprintf(stderr,
+                     "tarvelinapp: no display available (SDL found only its \"%s\" driver, "
+                     "which shows nothing; set DISPLAY, or SDL_VIDEODRIVER to choose a driver)\n",
+                     driver);
+        return;
+    }
     const Uint32 flags = config_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_RESIZABLE;
     window_ =
         SDL_CreateWindow(config_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,

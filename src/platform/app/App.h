@@ -37,7 +37,9 @@ private:
 class App {
 public:
     // Opens the window. Never throws: without a display, ready() is false, a message has gone
-    // to stderr, run() returns 1, and the stage and a stand-in renderer still work.
+    // to stderr, run() returns 1, and the stage and a stand-in renderer still work. SDL's
+    // drivers that show nothing ("offscreen", "dummy") count as no display unless
+    // SDL_VIDEODRIVER names a driver.
     explicit App(AppConfig config);
     ~App();
     App(const App&) = delete;

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
 
 namespace platform {
 
@@ -37,9 +38,36 @@ constexpr struct {
     int channels;
 } kFormats[] = {{44100, 2}, {22050, 2}, {44100, 1}, {22050, 1}};
 
+// ALSA reports each failed probe of a missing sound card on stderr itself, a page of lines for
+// every format tried. Its error handler is silenced while a device is looked for and restored
+// after. The library is the one SDL's ALSA driver loads (by the same name), kept loaded here;
+// without it there is nothing to silence.
+class QuietAlsa {
+public:
+    QuietAlsa() { setHandler(&quiet); }
+    ~QuietAlsa() { setHandler(nullptr); } // ALSA's own handler again
+    QuietAlsa(const QuietAlsa&) = delete;
+    QuietAlsa& operator=(const QuietAlsa&) = delete;
+
+private:
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    static void quiet(const char*, int, const char*, int, const char*, ...) {}
+    static void setHandler(Handler handler) {
+        using SetHandler = int (*)(Handler);
+        static const SetHandler set = [] {
+            void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+            return alsa ? reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))
+                        : nullptr;
+        }();
+        if (set)
+            set(handler);
+    }
+};
+
 // Starts the audio subsystem on the current driver and opens the mixer in the first format the
 // device takes. On failure leaves the subsystem as it found it and returns false.
 bool startMixer() {
+    const QuietAlsa quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return false;
     for (const auto& f : kFormats)

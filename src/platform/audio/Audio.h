@@ -25,7 +25,8 @@ public:
     Audio() = delete;
 
     // Opens the mixer (stereo or mono, 44.1 or 22.05 kHz, at least 32 channels). When no device
-    // opens, reinitialises audio on the dummy driver and says so in one line on stderr. Returns
+    // opens, reinitialises audio on the dummy driver and says so in one line on stderr (ALSA's
+    // own reports of the failed probes are silenced). Returns
     // true when a device (real or dummy) is open. Calling it again while open does nothing.
     static bool open();
     // Stops every sound and closes the mixer. Sounds stay valid and play again after open().

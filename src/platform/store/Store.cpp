@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <stdexcept>
+#include <sys/file.h>
 #include <unistd.h>
 #include <vector>
 
@@ -24,6 +25,7 @@ constexpr std::string_view kChecksumTag = "# checksum ";
 constexpr std::size_t kMaxFileBytes = 1 << 20;
 
 using Values = std::map<std::string, std::int64_t, std::less<>>;
+constexpr std::string_view kSecondCopySuffix = ".prev";
 
 std::map<std::string, std::shared_ptr<Store>, std::less<>>& openStores() {
     static std::map<std::string, std::shared_ptr<Store>, std::less<>> stores;
@@ -190,6 +192,43 @@ void syncFolder(const fs::path& folder) {
     }
 }
 
+// Reads the text of a store file into `out`; returns why it cannot, or nullopt when it can.
+std::optional<std::string> check(std::optional<std::string> text, Values& out) {
+    if (!text)
+        return "it cannot be read";
+    if (text->size() > kMaxFileBytes)
+        return "it is too large";
+    return parse(*text, out);
+}
+
+// Moves a damaged file out of the way under the first free "<file>.corrupt-N"; returns where.
+std::optional<fs::path> setAside(const fs::path& file) {
+    std::error_code error;
+    for (int n = 1; n < 1000; ++n) {
+        fs::path aside = file;
+        aside += ".corrupt-" + std::to_string(n);
+        if (fs::exists(aside, error))
+            continue;
+        fs::rename(file, aside, error);
+        if (error)
+            break;
+        return aside;
+    }
+    return std::nullopt;
+}
+
+// Removes temporary files that a process stopped in the middle of a flush left behind.
+void removeLeftovers(const fs::path& file) {
+    const std::string name = file.filename().string();
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(file.parent_path(), error)) {
+        const std::string other = entry.path().filename().string();
+        if (other == name + ".tmp" || other.starts_with(name + ".tmp-") ||
+            other.starts_with(name + std::string(kSecondCopySuffix) + ".tmp-"))
+            fs::remove(entry.path(), error);
+    }
+}
+
 } // namespace
 
 bool Store::isValidName(std::string_view text) {
@@ -204,6 +243,40 @@ bool Store::isValidName(std::string_view text) {
     return true;
 }
 
+struct Store::FolderLock {
+    FolderLock(int fd, pid_t owner) : fd(fd), owner(owner) {}
+    ~FolderLock() { ::close(fd); }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    int fd;
+    // A child made by fork inherits the object but not the right to write.
+    pid_t owner;
+};
+
+void Store::lockFolder() {
+    static std::map<std::string, std::weak_ptr<FolderLock>, std::less<>> held;
+    const fs::path folder = path_.parent_path();
+    if (auto it = held.find(folder.string()); it != held.end()) {
+        if (auto lock = it->second.lock(); lock && lock->owner == ::getpid()) {
+            lock_ = std::move(lock);
+            return;
+        }
+    }
+    std::error_code error;
+    fs::create_directories(folder, error);
+    // Without a folder there is nothing to guard; the first flush says why it cannot write.
+    const int fd = error ? -1 : ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        heldElsewhere_ = errno == EWOULDBLOCK;
+        ::close(fd);
+        return;
+    }
+    lock_ = std::make_shared<FolderLock>(fd, ::getpid());
+    held.insert_or_assign(folder.string(), lock_);
+}
+
 std::shared_ptr<Store> Store::open(std::string_view name) {
     if (!isValidName(name))
         throw std::invalid_argument("store name \"" + std::string(name) +
@@ -212,9 +285,11 @@ std::shared_ptr<Store> Store::open(std::string_view name) {
     if (auto it = stores.find(name); it != stores.end())
         return it->second;
     auto store = std::shared_ptr<Store>(new Store());
-    if (fs::path folder = storeFolder(); !folder.empty())
+    if (fs::path folder = storeFolder(); !folder.empty()) {
         store->path_ = folder / (std::string(name) + ".store");
-    store->load();
+        store->lockFolder();
+        store->load();
+    }
     stores.emplace(std::string(name), store);
     return store;
 }
@@ -245,11 +320,23 @@ void Store::remove(std::string_view key) {
         values_.erase(it);
 }
 
+fs::path Store::secondCopyPath() const {
+    fs::path copy = path_;
+    copy += kSecondCopySuffix;
+    return copy;
+}
+
 void Store::load() {
-    std::error_code error;
-    const bool exists = !path_.empty() && fs::exists(path_, error);
-    if (!exists && !error)
+    if (heldElsewhere_)
         return;
+    if (lock_)
+        removeLeftovers(path_);
+    std::error_code error;
+    const bool exists = fs::exists(path_, error);
+    if (!exists && !error) {
+        secondCopyStale_ = fs::exists(secondCopyPath(), error);
+        return;
+    }
     std::optional<std::string> text = error ? std::nullopt : readFile(path_);
     if (!text) {
         std::fprintf(stderr, "tarvelin: cannot read store file %s; it is left as it is\n",
@@ -258,53 +345,104 @@ void Store::load() {
         return;
     }
     Values values;
-    const std::optional<std::string> why = text->size() > kMaxFileBytes
-                                               ? std::optional<std::string>("it is too large")
-                                               : parse(*text, values);
-    if (why)
-        setAside(*why);
-    else
+    const std::optional<std::string> why = check(std::move(text), values);
+    if (!why) {
         values_ = std::move(values);
-}
-
-void Store::setAside(const std::string& why) {
-    std::error_code error;
-    for (int n = 1; n < 1000; ++n) {
-        fs::path aside = path_;
-        aside += ".corrupt-" + std::to_string(n);
-        if (fs::exists(aside, error))
-            continue;
-        fs::rename(path_, aside, error);
-        if (error)
-            break;
+        return;
+    }
+    const std::optional<fs::path> aside = setAside(path_);
+    if (!aside) {
         std::fprintf(stderr,
-                     "tarvelin: store file %s is corrupt (%s); moved to %s, starting empty\n",
-                     path_.c_str(), why.c_str(), aside.c_str());
+                     "tarvelin: store file %s is corrupt (%s) and cannot be moved aside; it is "
+                     "left as it is and nothing will be saved over it\n",
+                     path_.c_str(), why->c_str());
+        unreadable_ = true;
+        return;
+    }
+    if (const std::optional<std::string> lost = restoreSecondCopy()) {
+        std::fprintf(stderr,
+                     "tarvelin: store file %s is corrupt (%s); moved to %s; %s, starting empty\n",
+                     path_.c_str(), why->c_str(), aside->c_str(), lost->c_str());
         return;
     }
     std::fprintf(stderr,
-                 "tarvelin: store file %s is corrupt (%s) and cannot be moved aside; it is left as "
-                 "it is and nothing will be saved over it\n",
-                 path_.c_str(), why.c_str());
-    unreadable_ = true;
+                 "tarvelin: store file %s is corrupt (%s); moved to %s; restored from the second "
+                 "copy %s\n",
+                 path_.c_str(), why->c_str(), aside->c_str(), secondCopyPath().c_str());
+    flush();
 }
 
-std::optional<std::string> Store::write() const {
+std::optional<std::string> Store::restoreSecondCopy() {
+    const fs::path copy = secondCopyPath();
+    std::error_code error;
+    if (!fs::exists(copy, error))
+        return std::string("there is no second copy");
+    Values values;
+    const std::optional<std::string> why = check(readFile(copy), values);
+    if (!why) {
+        values_ = std::move(values);
+        return std::nullopt;
+    }
+    const std::optional<fs::path> aside = setAside(copy);
+    return "the second copy is corrupt too (" + *why + ")" +
+           (aside ? "; moved to " + aside->string() : std::string());
+}
+
+fs::path Store::temporaryFor(const fs::path& file) {
+    fs::path temp = file;
+    temp += ".tmp-" + std::to_string(::getpid());
+    return temp;
+}
+
+std::optional<std::string> Store::keepSecondCopy() const {
+    std::error_code error;
+    if (!fs::exists(path_, error))
+        return std::nullopt;
+    const fs::path copy = secondCopyPath();
+    const fs::path temp = temporaryFor(copy);
+    ::unlink(temp.c_str());
+    // A second name for the file costs no write; where the file system has no hard links, a copy.
+    if (::link(path_.c_str(), temp.c_str()) != 0) {
+        const std::optional<std::string> text = readFile(path_);
+        if (!text)
+            return "cannot read " + path_.string();
+        if (std::optional<std::string> failed = writeSynced(temp, *text))
+            return "cannot write " + temp.string() + ": " + *failed;
+    }
+    fs::rename(temp, copy, error);
+    if (error) {
+        ::unlink(temp.c_str());
+        return "cannot replace " + copy.string() + ": " + error.message();
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> Store::write() {
     if (path_.empty())
         return "there is no data folder";
+    if (heldElsewhere_)
+        return "another process has the store open";
     if (unreadable_)
         return "the existing file could not be read and is kept";
     std::error_code error;
     fs::create_directories(path_.parent_path(), error);
-    fs::path temp = path_;
-    temp += ".tmp";
+    if (error)
+        return "cannot create the folder " + path_.parent_path().string() + ": " + error.message();
+    const fs::path temp = temporaryFor(path_);
     if (std::optional<std::string> failed = writeSynced(temp, serialize(values_)))
         return "cannot write " + temp.string() + ": " + *failed;
+    if (std::optional<std::string> failed = keepSecondCopy())
+        std::fprintf(stderr, "tarvelin: no second copy of %s kept (%s)\n", path_.c_str(),
+                     failed->c_str());
     fs::rename(temp, path_, error);
     if (error) {
         const std::string reason = "cannot replace the file: " + error.message();
         fs::remove(temp, error);
         return reason;
+    }
+    if (secondCopyStale_) {
+        fs::remove(secondCopyPath(), error);
+        secondCopyStale_ = false;
     }
     syncFolder(path_.parent_path());
     return std::nullopt;
@@ -312,9 +450,11 @@ std::optional<std::string> Store::write() const {
 
 bool Store::flush() {
     const std::optional<std::string> failure = write();
-    if (failure)
+    // The game flushes after every play: a failure is told once, until it changes or passes.
+    if (failure && *failure != lastFailure_)
         std::fprintf(stderr, "tarvelin: store not saved to %s (%s); the previous file is kept\n",
                      path_.c_str(), failure->c_str());
+    lastFailure_ = failure.value_or("");
     return !failure;
 }
 

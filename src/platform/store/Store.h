@@ -9,12 +9,23 @@
 // The checksum (64-bit FNV-1a over the entry lines) catches damage anywhere in the file. To edit
 // a value by hand, delete the checksum line and keep the first: a file without a checksum is
 // accepted when every line reads and it holds at least one entry. Blank lines, "\r\n" line ends
-// and spaces around keys and values are accepted; comments are not. Any other unreadable file is
-// corrupt: it is renamed aside to "<file>.corrupt-N", one message goes to stderr and the store
-// starts empty. A file that exists but cannot be read at all is left alone and never replaced.
+// and spaces around keys and values are accepted; comments are not.
 //
-// flush() replaces the file atomically (temporary file, fsync, rename, fsync of the folder), so
-// a failed or interrupted write leaves the previous file whole.
+// Two copies. Every flush first keeps the file it replaces as "<file>.prev", so the folder
+// holds the last state and the one before it. A damaged file is renamed aside to
+// "<file>.corrupt-N"; the store then takes its values from the second copy, writes them back as
+// the file and says so in one line on stderr. Only when the second copy is missing or damaged
+// too does it start empty (a damaged second copy is set aside as well). A missing file starts
+// the store empty whatever the second copy holds: the second copy is then out of date, and the
+// next flush removes it. A file that exists but cannot be read at all is left alone and never
+// replaced.
+//
+// One owner. Opening a store takes an exclusive lock (flock) on its folder, held while any
+// store of that folder is open in this process. When another process holds it, the store
+// reads nothing and writes nothing (heldElsewhere()).
+//
+// flush() replaces the file atomically (a temporary file of this process's own, fsync, rename,
+// fsync of the folder), so a failed or interrupted write leaves the previous file whole.
 
 #include <cstdint>
 #include <filesystem>
@@ -45,12 +56,17 @@ public:
     void set(std::string_view key, std::int64_t value);
     // Removes a key; an absent or invalid key is ignored.
     void remove(std::string_view key);
-    // Writes every value to the file, atomically. Returns false, with a message on stderr and
-    // the old file untouched, when the file cannot be written.
+    // Writes every value to the file, atomically, after keeping the file it replaces as the
+    // second copy. Returns false, with a message on stderr (not repeated while the same reason
+    // persists) and the old file untouched, when the file cannot be written.
     bool flush();
 
-    // The file this store reads and writes.
+    // True when another process holds the store's folder: nothing was read, nothing is written.
+    bool heldElsewhere() const { return heldElsewhere_; }
+
+    // The file this store reads and writes, and its second copy.
     const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path secondCopyPath() const;
 
     static constexpr std::size_t kMaxNameLength = 64;
 
@@ -58,18 +74,34 @@ public:
     Store& operator=(const Store&) = delete;
 
 private:
+    struct FolderLock;
+    using Values = std::map<std::string, std::int64_t, std::less<>>;
+
     Store() = default;
-    // Reads the file, or starts empty when there is none or it is corrupt.
+    // Takes the folder's lock, or shares this process's; sets heldElsewhere_ when another
+    // process has it.
+    void lockFolder();
+    // Reads the file, or the second copy when the file is damaged, or starts empty.
     void load();
-    // Moves a corrupt file out of the way under the first free "<file>.corrupt-N".
-    void setAside(const std::string& why);
+    // Takes the values of the second copy after the file was found damaged; returns why not.
+    std::optional<std::string> restoreSecondCopy();
     // Replaces the file with the current values; returns why it could not.
-    std::optional<std::string> write() const;
+    std::optional<std::string> write();
+    // Keeps the file about to be replaced as the second copy; returns why it could not.
+    std::optional<std::string> keepSecondCopy() const;
+    // The name of this process's temporary file for `file`.
+    static std::filesystem::path temporaryFor(const std::filesystem::path& file);
 
     std::filesystem::path path_;
-    std::map<std::string, std::int64_t, std::less<>> values_;
+    Values values_;
+    std::shared_ptr<FolderLock> lock_;
+    bool heldElsewhere_ = false;
     // Set when an existing file could not be read: it must not be overwritten.
     bool unreadable_ = false;
+    // Set when the second copy belongs to a file that is gone: the next flush removes it.
+    bool secondCopyStale_ = false;
+    // Why the last flush failed; empty after a success.
+    std::string lastFailure_;
 };
 
 } // namespace platform

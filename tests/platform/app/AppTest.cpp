@@ -2,6 +2,8 @@
 #include "platform/display/Image.h"
 #include "platform/time/Clock.h"
 
+#include "../support/Fixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -86,6 +88,39 @@ TEST(App, WithoutADisplayItSaysSoAndRunFails) {
         unsetenv("SDL_VIDEODRIVER");
     EXPECT_EQ(code, 1);
     EXPECT_NE(err.find("no display"), std::string::npos) << err;
+}
+
+TEST(App, WithoutADisplayTheDriversThatShowNothingCountOnlyWhenAskedFor) {
+    fixtures::ScopedEnv noX{"DISPLAY", std::nullopt};
+    fixtures::ScopedEnv noWayland{"WAYLAND_DISPLAY", std::nullopt};
+    const struct {
+        std::optional<std::string> asked;
+        bool ready;
+    } cases[] = {{std::nullopt, false}, {"", false}, {"dummy", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked.value_or("(not set)"));
+        fixtures::ScopedEnv driver{"SDL_VIDEODRIVER", c.asked};
+        testing::internal::CaptureStderr();
+        int code = -1;
+        std::string taken;
+        {
+            App app({"test", 1366, 930, false});
+            taken = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none";
+            if (app.ready() && !c.ready && taken != "offscreen" && taken != "dummy") {
+                testing::internal::GetCapturedStderr();
+                GTEST_SKIP() << "this machine has a display without X11 or Wayland: " << taken;
+            }
+            EXPECT_EQ(app.ready(), c.ready) << taken;
+            if (!c.ready) {
+                code = app.run();
+            }
+        }
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (!c.ready) {
+            EXPECT_EQ(code, 1);
+            EXPECT_NE(err.find("no display"), std::string::npos) << err;
+        }
+    }
 }
 
 } // namespace

@@ -202,4 +202,17 @@ TEST_F(SoundTest, FallsBackToTheSilentDriverWithOneLine) {
     EXPECT_EQ(Audio::playingCount(), 1);
 }
 
+TEST_F(SoundTest, TheSoundLibrariesAddNothingToOurLineWhenTheCardIsMissing) {
+    // With a sound card this opens it and says nothing; without one, ALSA's own report of every
+    // failed probe used to come before our line.
+    fixtures::ScopedEnv alsa{"SDL_AUDIODRIVER", "alsa"};
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(Audio::open());
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_LE(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    if (!said.empty()) {
+        EXPECT_TRUE(said.starts_with("tarvelin: no sound device")) << said;
+    }
+}
+
 } // namespace

@@ -4,10 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fcntl.h>
 #include <fstream>
 #include <limits>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -32,6 +37,16 @@ protected:
 
     fs::path file(const std::string& name = "tarvelinapp") const {
         return dir.path() / (name + ".store");
+    }
+    fs::path secondCopy() const { return file().string() + ".prev"; }
+    // This process's temporary file for the store file.
+    fs::path temporary() const { return file().string() + ".tmp-" + std::to_string(::getpid()); }
+    std::vector<std::string> filesInFolder() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
     }
     // The text of a file that flush wrote with these values.
     std::string savedText(std::initializer_list<std::pair<const char*, std::int64_t>> values) {
@@ -94,7 +109,7 @@ TEST_F(StoreTest, TheFileIsReadableText) {
     const std::string text = readText(file());
     EXPECT_TRUE(text.starts_with("# tarvelin store 1\n# checksum ")) << text;
     EXPECT_TRUE(text.ends_with("\ncredits=0\nl=10000\n")) << text;
-    EXPECT_FALSE(fs::exists(file().string() + ".tmp"));
+    EXPECT_FALSE(fs::exists(temporary()));
 }
 
 TEST_F(StoreTest, NamesAndKeysMustBePlainFileNames) {
@@ -197,15 +212,21 @@ TEST_F(StoreTest, AFailedWriteKeepsTheOldFile) {
     ASSERT_TRUE(store->flush());
     const std::string before = readText(file());
     // Something that is not a file stands where the temporary file goes.
-    fs::create_directory(file().string() + ".tmp");
+    fs::create_directory(temporary());
     store->set("credits", 999);
     testing::internal::CaptureStderr();
     EXPECT_FALSE(store->flush());
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("not saved"), std::string::npos) << said;
     EXPECT_EQ(readText(file()), before);
-    fs::remove(file().string() + ".tmp");
+    fs::remove(temporary());
     EXPECT_TRUE(store->flush());
+    fs::create_directory(temporary());
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(store->flush());
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("not saved"), std::string::npos)
+        << "told again after a flush that went through";
+    fs::remove(temporary());
     Store::closeAll();
     EXPECT_EQ(Store::open("tarvelinapp")->get("credits"), 999);
 }
@@ -249,6 +270,193 @@ TEST_F(StoreTest, TheFolderComesFromTheEnvironmentOrTheUserDataFolder) {
         EXPECT_FALSE(store->flush());
         EXPECT_NE(testing::internal::GetCapturedStderr().find("not saved"), std::string::npos);
     }
+}
+
+TEST_F(StoreTest, AFolderThatCannotBeMadeSaysWhy) {
+    writeText(dir.path() / "plain-file", "");
+    fixtures::ScopedEnv blocked{"TARVELIN_STORE_DIR", (dir.path() / "plain-file" / "sub").string()};
+    auto store = Store::open("tarvelinapp");
+    EXPECT_FALSE(store->heldElsewhere());
+    store->set("age", 3);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(store->flush());
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("cannot create the folder " + (dir.path() / "plain-file").string()),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find(std::error_code(ENOTDIR, std::generic_category()).message()),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    // The same failure at the next flushes is not told again.
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(store->flush());
+    EXPECT_FALSE(store->flush());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST_F(StoreTest, EveryFlushKeepsTheStateBeforeItAsTheSecondCopy) {
+    auto store = Store::open("tarvelinapp");
+    store->set("credits", 1);
+    ASSERT_TRUE(store->flush());
+    EXPECT_FALSE(fs::exists(secondCopy())); // nothing came before
+    const std::string first = readText(file());
+    store->set("credits", 2);
+    ASSERT_TRUE(store->flush());
+    EXPECT_EQ(readText(secondCopy()), first);
+    const std::string second = readText(file());
+    store->set("credits", 3);
+    ASSERT_TRUE(store->flush());
+    EXPECT_EQ(readText(secondCopy()), second);
+    EXPECT_EQ(filesInFolder(),
+              (std::vector<std::string>{"tarvelinapp.store", "tarvelinapp.store.prev"}));
+}
+
+TEST_F(StoreTest, ADamagedFileIsRestoredFromTheSecondCopy) {
+    const std::string older = savedText({{"credits", 500}, {"l", 9000}});
+    const std::string newer = savedText({{"credits", 700}, {"l", 8000}});
+    const std::string handEdited = "# tarvelin store 1\ncredits = 300\n";
+    const std::string damaged = newer.substr(0, newer.size() - 3);
+    const std::optional<std::string> none;
+    const struct {
+        const char* what;
+        std::optional<std::string> current, copy;
+        std::optional<std::int64_t> credits; // what the store holds after the open
+        const char* says;                    // in its one line, or nothing said
+        std::vector<std::string> files;      // the folder after the open
+    } cases[] = {
+        {"both good: the file wins",
+         newer,
+         older,
+         700,
+         nullptr,
+         {"tarvelinapp.store", "tarvelinapp.store.prev"}},
+        {"file damaged, copy good",
+         damaged,
+         older,
+         500,
+         "restored from the second copy",
+         {"tarvelinapp.store", "tarvelinapp.store.corrupt-1", "tarvelinapp.store.prev"}},
+        {"file empty, copy hand edited",
+         "",
+         handEdited,
+         300,
+         "restored from the second copy",
+         {"tarvelinapp.store", "tarvelinapp.store.corrupt-1", "tarvelinapp.store.prev"}},
+        {"file damaged, no copy",
+         damaged,
+         none,
+         std::nullopt,
+         "there is no second copy, starting empty",
+         {"tarvelinapp.store.corrupt-1"}},
+        {"both damaged",
+         damaged,
+         "rubbish",
+         std::nullopt,
+         "the second copy is corrupt too",
+         {"tarvelinapp.store.corrupt-1", "tarvelinapp.store.prev.corrupt-1"}},
+        {"file good, copy damaged: the copy waits for the next flush",
+         newer,
+         "rubbish",
+         700,
+         nullptr,
+         {"tarvelinapp.store", "tarvelinapp.store.prev"}},
+        {"file gone: a fresh start, whatever the copy holds",
+         none,
+         older,
+         std::nullopt,
+         nullptr,
+         {"tarvelinapp.store.prev"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Store::closeAll();
+        fs::remove_all(dir.path());
+        fs::create_directories(dir.path());
+        if (c.current)
+            writeText(file(), *c.current);
+        if (c.copy)
+            writeText(secondCopy(), *c.copy);
+        testing::internal::CaptureStderr();
+        auto store = Store::open("tarvelinapp");
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(store->get("credits"), c.credits);
+        if (c.says) {
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+            EXPECT_NE(said.find(c.says), std::string::npos) << said;
+        } else {
+            EXPECT_EQ(said, "");
+        }
+        EXPECT_EQ(filesInFolder(), c.files);
+        if (c.current && fs::exists(file().string() + ".corrupt-1")) {
+            EXPECT_EQ(readText(file().string() + ".corrupt-1"), *c.current);
+        }
+        // What the store holds is on disk again, and a reopen reads it without a word.
+        Store::closeAll();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Store::open("tarvelinapp")->get("credits"), c.credits);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    }
+}
+
+TEST_F(StoreTest, ASecondCopyOfAFileThatIsGoneIsDroppedAtTheNextFlush) {
+    writeText(secondCopy(), savedText({{"credits", 500}}));
+    auto store = Store::open("tarvelinapp");
+    store->set("credits", 1);
+    ASSERT_TRUE(store->flush());
+    EXPECT_FALSE(fs::exists(secondCopy()));
+    store->set("credits", 2);
+    ASSERT_TRUE(store->flush());
+    Store::closeAll();
+    EXPECT_EQ(Store::open("tarvelinapp")->get("credits"), 2);
+    EXPECT_NE(readText(secondCopy()).find("credits=1\n"), std::string::npos);
+}
+
+TEST_F(StoreTest, TemporaryFilesLeftByAnInterruptedFlushAreCleared) {
+    for (const char* name : {"tarvelinapp.store.tmp", "tarvelinapp.store.tmp-99999",
+                             "tarvelinapp.store.prev.tmp-99999"})
+        writeText(dir.path() / name, "half");
+    writeText(dir.path() / "other.store.tmp-99999", "not ours");
+    Store::open("tarvelinapp");
+    EXPECT_EQ(filesInFolder(), (std::vector<std::string>{"other.store.tmp-99999"}));
+}
+
+// What a child process made by fork sees of the store: whether it is held elsewhere, whether it
+// read the value and whether a flush went through, as bits of the exit status.
+int seenFromAnotherProcess() {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        Store::closeAll();
+        auto store = Store::open("tarvelinapp");
+        const int seen = (store->heldElsewhere() ? 1 : 0) | (store->has("credits") ? 2 : 0);
+        ::dup2(::open("/dev/null", O_WRONLY), STDERR_FILENO);
+        std::_Exit(seen | (store->flush() ? 4 : 0));
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(StoreTest, OneProcessOwnsTheStoreAndItsScreensShareIt) {
+    auto held = Store::open("tarvelinapp");
+    EXPECT_FALSE(held->heldElsewhere());
+    held->set("credits", 40);
+    ASSERT_TRUE(held->flush());
+    const std::string before = readText(file());
+    EXPECT_EQ(seenFromAnotherProcess(), 1); // held elsewhere, nothing read, nothing written
+    EXPECT_EQ(readText(file()), before);
+    EXPECT_FALSE(fs::exists(secondCopy()));
+    // Within the owner, a store opened again after closeAll shares the lock.
+    Store::closeAll();
+    auto again = Store::open("tarvelinapp");
+    EXPECT_FALSE(again->heldElsewhere());
+    EXPECT_TRUE(again->flush());
+    EXPECT_EQ(seenFromAnotherProcess(), 1);
+    // Once the owner lets go, another process may own it.
+    held.reset();
+    again.reset();
+    Store::closeAll();
+    EXPECT_EQ(seenFromAnotherProcess(), 2 | 4);
 }
 
 } // namespace

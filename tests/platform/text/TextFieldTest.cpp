@@ -6,6 +6,8 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -118,6 +120,12 @@ struct MalformedCase {
     std::string xml;
 };
 
+std::shared_ptr<BitmapFont> loadFont(const std::string& xml) {
+    return BitmapFont::fromXml(Texture::solid(64, 64, 0xFFFFFFFF),
+                               {reinterpret_cast<const unsigned char*>(xml.data()), xml.size()},
+                               "font2");
+}
+
 TEST(BitmapFont, MalformedDescriptorsNameTheirKey) {
     const MalformedCase cases[] = {
         {"not XML", "<font><info"},
@@ -130,12 +138,57 @@ TEST(BitmapFont, MalformedDescriptorsNameTheirKey) {
     };
     for (const auto& c : cases) {
         try {
-            BitmapFont::fromXml(
-                Texture::solid(64, 64, 0xFFFFFFFF),
-                {reinterpret_cast<const unsigned char*>(c.xml.data()), c.xml.size()}, "font2");
+            loadFont(c.xml);
             ADD_FAILURE() << c.why << ": no error";
         } catch (const AssetError& e) {
             EXPECT_NE(std::string(e.what()).find("\"font2\""), std::string::npos) << c.why;
+        }
+    }
+}
+
+TEST(BitmapFont, NumbersThatAreNotFiniteAreRefusedLikeOtherBadValues) {
+    // One attribute of a good descriptor replaced by each spelling of a non-finite number.
+    const auto font = [](const std::string& attribute, const std::string& value) {
+        std::map<std::string, std::string> a{
+            {"size", "10"},   {"lineHeight", "12"}, {"base", "10"},  {"x", "0"},
+            {"y", "0"},       {"width", "8"},       {"height", "8"}, {"xoffset", "0"},
+            {"yoffset", "0"}, {"xadvance", "8"},    {"amount", "-1"}};
+        a[attribute] = value;
+        return "<font><info size=\"" + a["size"] + "\"/><common lineHeight=\"" + a["lineHeight"] +
+               "\" base=\"" + a["base"] + "\"/><chars><char id=\"65\" x=\"" + a["x"] + "\" y=\"" +
+               a["y"] + "\" width=\"" + a["width"] + "\" height=\"" + a["height"] +
+               "\" xoffset=\"" + a["xoffset"] + "\" yoffset=\"" + a["yoffset"] + "\" xadvance=\"" +
+               a["xadvance"] +
+               "\"/></chars><kernings><kerning first=\"65\" "
+               "second=\"65\" amount=\"" +
+               a["amount"] + "\"/></kernings></font>";
+    };
+    ASSERT_NO_THROW(loadFont(font("size", "10")));
+    const struct {
+        const char* attribute;
+        const char* error; // the one the attribute's other bad values give, where there is one
+    } cases[] = {
+        {"size", "no font size"},
+        {"lineHeight", "no line height"},
+        {"x", "glyph 65 lies outside the picture"},
+        {"y", "glyph 65 lies outside the picture"},
+        {"width", "glyph 65 lies outside the picture"},
+        {"height", "glyph 65 lies outside the picture"},
+        {"base", "common: base"},
+        {"xoffset", "glyph 65: xoffset"},
+        {"yoffset", "glyph 65: yoffset"},
+        {"xadvance", "glyph 65: xadvance"},
+        {"amount", "a kerning: amount"},
+    };
+    for (const auto& c : cases) {
+        for (const char* value : {"nan", "NaN", "inf", "-inf", "infinity", "1e999"}) {
+            SCOPED_TRACE(std::string(c.attribute) + "=" + value);
+            try {
+                loadFont(font(c.attribute, value));
+                ADD_FAILURE() << "accepted";
+            } catch (const AssetError& e) {
+                EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+            }
         }
     }
 }

@@ -420,12 +420,24 @@ private:
                    (paid_.count(r) ? " paid" : "") + " nudges " + std::to_string(r->numNudges());
         };
         ADD_FAILURE() << "money moved by " << delta << " in a pause, " << moved
-                      << " of it by top-game wins and prizes; "
-                      << (inTopGame ? "in the top game" : "in the base game") << ", spin 1 "
-                      << describe(s().Ispin1) << ", spin 2 " << describe(s().Ispin2) << ", nudged "
-                      << describe(s().Ispinc) << "; last touches:\n"
+                      << " of it by settled top-game spins and bonus prizes; "
+                      << (inTopGame
+                              ? "in the top game, last spin " + describeTopSpin()
+                              : "in the base game, spin 1 " + describe(s().Ispin1) + ", spin 2 " +
+                                    describe(s().Ispin2) + ", nudged " + describe(s().Ispinc))
+                      << "; last touches:\n"
                       << lastTouches();
         total_ = money();
+    }
+
+    std::string describeTopSpin() {
+        const auto& spin = top().lastSpin();
+        if (!spin) {
+            return "none";
+        }
+        return std::to_string(spin->winlineWins().size()) + " lines won " +
+               std::to_string(spin->totalWinnings()) + (spin->hasScatterWin() ? ", bonus" : "") +
+               ", points " + std::to_string(top().credits) + ", coins " + wholeText(top().l);
     }
 
     // The winning records of the play in progress that have not been paid yet.
@@ -576,8 +588,10 @@ TEST(Monkey, PlaysForHoursFromAFreshStore) {
     const auto seed = seedOr(7);
     const auto stats = Monkey(seed, {{}, seed, seed}).run(steps);
     report("fresh store", seed, stats);
-    EXPECT_GT(stats.stakes, steps / 20);
-    EXPECT_GT(stats.wins, 0);
+    if (!::testing::Test::HasFailure()) {
+        EXPECT_GT(stats.stakes, steps / 20);
+        EXPECT_GT(stats.wins, 0);
+    }
 }
 
 // A run from a store that holds those counters, in a folder of its own.
@@ -610,7 +624,9 @@ Stats runFromStore(const char* name, std::uint32_t seed, std::uint32_t engineSee
 TEST(Monkey, PlaysForHoursFromAlmostNoCoins) {
     const auto seed = seedOr(11);
     const auto stats = runFromStore("almost no coins", seed, 2 * seed + 1, 0, 200, 500);
-    EXPECT_GT(stats.stakes, stepsPerRun() / 20);
+    if (!::testing::Test::HasFailure()) {
+        EXPECT_GT(stats.stakes, stepsPerRun() / 20);
+    }
 }
 
 // A surplus of points far above 10,000 moves one block per settled play in either game, so the
@@ -618,6 +634,9 @@ TEST(Monkey, PlaysForHoursFromAlmostNoCoins) {
 TEST(Monkey, PlaysForHoursFromABigSurplusOfPoints) {
     const auto seed = seedOr(13);
     const auto stats = runFromStore("big surplus", seed, 3 * seed + 2, 200000, 10000, 10000);
+    if (::testing::Test::HasFailure()) {
+        return;
+    }
     EXPECT_GT(stats.stakes, stepsPerRun() / 20);
     EXPECT_GT(stats.topSpins, 0);
     if (seed == 13) {

@@ -11,6 +11,7 @@
 #include "resultsGenerator/BLACKBOX.h"
 #include "screen/othertransisions.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace screen {
@@ -19,7 +20,6 @@ namespace {
 constexpr float kButtonWidth = 220;
 constexpr float kButtonHeight = 120;
 
-// The face name that a bitmap font descriptor gives (<info face="...">), or "" when none.
 // The entry of a per-line array for the line with that code; an empty value for no such line.
 template <class T>
 const T& byCode(const std::array<T, ingame::kLines>& lines, std::string_view code) {
@@ -129,6 +129,29 @@ void InGame::setControls(bool enabled) {
     }
     for (const auto& control : {spin_btn, bet, rnfi, line}) {
         control->setEnabled(enabled);
+    }
+}
+
+bool InGame::reelsTurning() const {
+    if (!wheelmatrix) {
+        return false;
+    }
+    const auto& wheels = wheelmatrix->wheels();
+    return std::any_of(wheels.begin(), wheels.end(),
+                       [](const auto& reel) { return reel->state != setimages::_STABLE_; });
+}
+
+bool InGame::idleInPlay() const {
+    return inPlay_ && !reelsTurning();
+}
+
+bool InGame::mayEnableControls() const {
+    return built_ && idleInPlay();
+}
+
+void InGame::enableControls() {
+    if (mayEnableControls()) {
+        setControls(true);
     }
 }
 

@@ -118,6 +118,8 @@ public:
 
     // True from an entry until an exit hands the counters back.
     bool inPlay() const { return inPlay_; }
+    // True while a reel of the latest spin still turns.
+    bool reelsTurning() const;
     // True once Init has built the screen.
     bool built() const { return built_; }
 
@@ -213,6 +215,13 @@ private:
     void startPointsRefresh();
     // Helpers shared by the parts.
     void setControls(bool enabled);
+    // In play with the reels standing: the only time a spin may start or the player may leave,
+    // so that each spin takes one stake, draws one record and is settled once, in play.
+    bool idleInPlay() const;
+    // Spin, bet, collect and line come back only then: never on a screen that has left or
+    // while a spin turns, whatever entry or step of the win-line show asks for them.
+    bool mayEnableControls() const;
+    void enableControls();
     void showCount(const platform::TextFieldPtr& field, double value);
     Family& familyOf(ingame::Animated symbol);
     // `f` wrapped for a timer or other dispatcher that may outlive the screen.

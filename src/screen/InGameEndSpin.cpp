@@ -24,7 +24,7 @@ constexpr int kCountUpTicks = 100;
 } // namespace
 
 void InGame::onEndRotation() {
-    setControls(true);
+    enableControls();
     credits = wholeInt32(double(credits) + double(Ispin1->totalWinnings()));
     showCount(creditxt, credits);
 
@@ -41,7 +41,6 @@ void InGame::onEndRotation() {
         screenchange::NavigationEvent::send(*this, "playBonus2");
     }
     if (credits == 0 && !Ispin1->hasScatterWin() && !Ispin1->hasWinlines()) {
-        setControls(false);
         leavePlay("playoff");
     }
     transfer();

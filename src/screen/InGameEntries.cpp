@@ -23,8 +23,10 @@ void InGame::initialize() {
         for (const auto& control : {spin_btn, bet, line}) {
             control->setVisible(true);
         }
-        spin_btn->setEnabled(true);
-        bet->setEnabled(true);
+        if (mayEnableControls()) {
+            spin_btn->setEnabled(true);
+            bet->setEnabled(true);
+        }
     }
     slideTo(*this, 0, kEntryDelaySeconds);
     showCount(icreditxt, highs);
@@ -47,7 +49,7 @@ void InGame::initialize2() {
 
 void InGame::runit() {
     showCount(icreditxt, highs);
-    setControls(true);
+    enableControls();
     // A record button left shown by an earlier visit is hidden when the counters just handed
     // over no longer beat the record: touching it would lower the record.
     if (savehigh && savehigh->visible() && !(l > highs)) {
@@ -63,8 +65,7 @@ void InGame::runit5() {
 }
 
 void InGame::paying() {
-    // Once the counters are handed back, a touch on a control still sliding away does nothing.
-    if (!inPlay_) {
+    if (!idleInPlay()) {
         return;
     }
     cashreg();
@@ -72,18 +73,19 @@ void InGame::paying() {
     showCount(m_TextField, l);
     credits = 0;
     showCount(creditxt, credits);
-    setControls(false);
     leavePlay("playoff");
 }
 
 void InGame::changeline() {
-    if (!inPlay_) {
+    if (!idleInPlay()) {
         return;
     }
     leavePlay("playchangeline");
 }
 
 void InGame::leavePlay(std::string_view id) {
+    // No control of a screen that leaves acts or looks live.
+    setControls(false);
     inPlay_ = false;
     screenchange::NavigationEvent::send(*this, std::string(id));
     exitSlide();

@@ -35,8 +35,7 @@ std::vector<std::int32_t> scrollList(double opening, const ReelRun& run) {
 } // namespace
 
 void InGame::spin() {
-    // Once the counters are handed back, a touch on a control still sliding away does nothing.
-    if (!inPlay_) {
+    if (!idleInPlay()) {
         return;
     }
     setControls(false);

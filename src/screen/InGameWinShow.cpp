@@ -6,8 +6,9 @@
 // First pass: the win frames light each winning line in turn; at its end the second pass
 // starts, the cash register sounds and the points display is refreshed. Beside it a count-up
 // rolls 2 to 101 through the points display. Second pass: the symbol animations play on each
-// winning line in turn; the end of line "012" brings the controls back; after the last line
-// the timers are made anew and it starts over, until the next spin stops it.
+// winning line in turn; the end of line "012" brings the controls back while the top game is in
+// play; after the last line the timers are made anew and it starts over, until the next spin
+// stops it.
 #include "screen/InGame.h"
 
 #include "objects/AnimatedSymbol.h"
@@ -148,7 +149,8 @@ void InGame::ttlimogg(int step, platform::Event& tick) {
 void InGame::tcherryfoo(int step) {
     const int line = ingame::kSecondPass[std::size_t(step)];
     if (line == kMiddleRow) {
-        setControls(true);
+        // The show cycles on while the screen is away; only a top game in play gets them back.
+        enableControls();
     }
     for (std::size_t s = 0; s < ingame::kAnimatedCount; ++s) {
         showOnLine(familyOf(ingame::Animated(s)), line, false);

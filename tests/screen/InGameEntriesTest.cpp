@@ -90,34 +90,52 @@ TEST_F(TopGameTest, TheLineButtonHandsThePointsBackUnchangedAndPlaysOnlyHoldi) {
     EXPECT_EQ(h.base().l, 500);
     EXPECT_EQ(top.credits, 300);
     EXPECT_FALSE(top.inPlay());
-    EXPECT_EQ(controls(), kAllOn) << "the line exit leaves the controls as they are";
+    EXPECT_EQ(controls(), kAllOff) << "the line exit disables the controls as collect does";
     h.advance(600);
     EXPECT_EQ(top.y(), -930);
     EXPECT_THAT(soundsSince(touch), ElementsAre("holdi"));
 }
 
-// The controls stay enabled while the screen slides away after the line button; a touch on them
-// then must not play on counters that the base game already holds.
-TEST_F(TopGameTest, TouchesOnTheControlsOfAScreenSlidingAwayDoNothing) {
+// Touches on the controls of a screen that slides away, by either exit, play on nothing: no
+// spin, no stake change carried into the next visit, no counter moved, no sound.
+class TopGameLeaving : public TopGameTest,
+                       public ::testing::WithParamInterface<std::string_view> {};
+
+TEST_P(TopGameLeaving, TouchesOnTheControlsOfAScreenSlidingAwayDoNothing) {
+    const bool collect = GetParam() == "collect";
     enter(300, 500, 100);
     script.push_back(record({}));
-    h.tap(*top.line);
+    h.tap(collect ? *top.rnfi : *top.line);
+    EXPECT_EQ(controls(), kAllOff);
+    const double coins = top.l;
+    const auto points = top.credits;
     h.advance(100); // still mostly in view
     const auto soundsBefore = h.sounds().size();
-    for (const auto& control : {top.spin_btn, top.rnfi, top.line}) {
+    for (const auto& control : {top.spin_btn, top.bet, top.rnfi, top.line}) {
         h.tap(*control);
     }
+    h.advance(5);
     EXPECT_TRUE(stakes.empty()) << "no spin";
-    EXPECT_EQ(top.credits, 300);
-    EXPECT_EQ(top.l, 500);
+    EXPECT_EQ(top.bet1, 100);
+    EXPECT_TRUE(top.betRaisesNext());
+    EXPECT_TRUE(top.bet100->visible());
+    EXPECT_EQ(top.credits, points);
+    EXPECT_EQ(top.l, coins);
     EXPECT_EQ(h.sounds().size(), soundsBefore);
     top.saveme();
     EXPECT_EQ(top.highs, 100);
     h.advance(500);
-    EXPECT_EQ(h.base().credits, 300);
-    EXPECT_EQ(h.base().l, 500);
+    EXPECT_EQ(h.base().credits, points);
+    EXPECT_EQ(h.base().l, coins);
     EXPECT_EQ(h.soundKeys().back(), "holdi");
+
+    enter(300, 500, 100);
+    h.tap(*top.spin_btn);
+    ASSERT_EQ(stakes.size(), 1u);
+    EXPECT_EQ(stakes[0], Stake::STAKE_TOP_100) << "the next visit plays the stake chosen before";
 }
+
+INSTANTIATE_TEST_SUITE_P(Exits, TopGameLeaving, ::testing::Values("collect", "line"));
 
 TEST_F(TopGameTest, ReturnFromTheBonusShowsThePrizeAndLeavesTheRestAsItWas) {
     enter(20000);

@@ -390,6 +390,75 @@ TEST_F(TopGameTest, ARecordSavedWhileTheReelsTurnIsTestedAtTheEndOfThatSpin) {
     EXPECT_FALSE(top.savehigh->visible());
 }
 
+// Whatever comes while the reels turn, an entry or a touch, no second spin starts and the player
+// cannot leave: one stake, one record and one settlement, in play, per spin.
+struct Meanwhile {
+    std::string_view name;
+    void (*act)(harness::GameHarness& h, screen::InGame& top);
+};
+
+class TopGameTurning : public TopGameTest, public ::testing::WithParamInterface<Meanwhile> {
+public:
+    static void entry(harness::GameHarness& h, screen::InGame& top, const char* id) {
+        // The base game holds what the top game holds, so the copy itself changes nothing.
+        h.base().credits = top.credits;
+        h.base().l = top.l;
+        h.base().highs = top.highs;
+        NavigationEvent::send(h.base(), id);
+    }
+};
+
+TEST_P(TopGameTurning, NoSecondSpinStartsAndNoExitIsTakenWhileAReelTurns) {
+    enter(1000, 5000, 10000);
+    script.push_back(record({{"345", "melon", 300}}));
+    script.push_back(record({}));
+    h.tap(*top.spin_btn);
+    h.advance(1000);
+    ASSERT_TRUE(top.reelsTurning());
+    GetParam().act(h, top);
+    const auto baseCredits = h.base().credits;
+    EXPECT_EQ(controls(), kAllOff) << "nothing is live while the reels turn";
+    h.tap(*top.spin_btn);
+    top.spin();
+    EXPECT_EQ(stakes.size(), 1u) << "one stake, one record";
+    EXPECT_EQ(top.credits, 900);
+    for (int frame = 0; frame < 200 && top.reelsTurning(); ++frame) {
+        h.advance(kFrameMs);
+    }
+    h.advance(100);
+    EXPECT_EQ(stops.size(), 1u) << "one settlement";
+    EXPECT_TRUE(top.inPlay());
+    EXPECT_EQ(top.credits, 1200);
+    EXPECT_EQ(top.l, 5000);
+    EXPECT_EQ(h.base().credits, baseCredits) << "nothing handed back";
+    untilControlsBack();
+    EXPECT_EQ(controls(), kAllOn);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TopGameTurning,
+    ::testing::Values(
+        Meanwhile{"play", [](harness::GameHarness& h,
+                             screen::InGame& top) { TopGameTurning::entry(h, top, "play"); }},
+        Meanwhile{"play2", [](harness::GameHarness& h,
+                              screen::InGame& top) { TopGameTurning::entry(h, top, "play2"); }},
+        Meanwhile{"touches",
+                  [](harness::GameHarness& h, screen::InGame& top) {
+                      for (const auto& control : {top.spin_btn, top.bet, top.rnfi, top.line}) {
+                          h.tap(*control);
+                      }
+                  }},
+        Meanwhile{"exits called",
+                  [](harness::GameHarness&, screen::InGame& top) {
+                      top.paying();
+                      top.changeline();
+                  }}),
+    [](const auto& info) {
+        std::string name(info.param.name);
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    });
+
 TEST_F(TopGameTest, EverySpinSettlesExactlyOnce) {
     enter(100000, 0, 100000000);
     for (int i = 0; i < 6; ++i) {

@@ -341,27 +341,39 @@ INSTANTIATE_TEST_SUITE_P(Table, TopGameRefresh,
                                            RefreshCase{{"1000 won over 100"}, 100, 1000, 11}),
                          CaseName());
 
-TEST_F(TopGameTest, TheShowGoesOnWhileTheScreenIsAwayAndIsStillThereOnReturn) {
+// The show cycles on while the screen is away, by either exit, but never gives its controls
+// back there; on return the entry gives them back and the old lines are still shown.
+class TopGameAway : public TopGameTest, public ::testing::WithParamInterface<std::string_view> {};
+
+TEST_P(TopGameAway, TheShowGoesOnWhileTheScreenIsAwayAndIsStillThereOnReturn) {
     enter(1000);
     script.push_back(record({{"345", "bell"}}));
     spinToStop();
     untilControlsBack();
-    h.tap(*top.rnfi); // collect during the second pass
+    h.tap(GetParam() == "collect" ? *top.rnfi : *top.line); // during the second pass
     EXPECT_FALSE(top.inPlay());
     EXPECT_EQ(controls(), kAllOff);
     h.advance(600);
     EXPECT_EQ(top.y(), -930);
 
-    // Line 345 keeps its turns out of view, and line 012's end step enables the controls again.
+    // Line 345 keeps its turns out of view; line 012's end step, in each of three cycles, leaves
+    // the controls off.
     bool shownAway = false;
-    for (int frame = 0; frame < 500; ++frame) {
+    bool offThroughout = true;
+    int restarts = 0;
+    for (int frame = 0; frame < 2000 && restarts < 3; ++frame) {
+        const auto middle = top.tlimoggOf("012");
         h.advance(kFrameMs);
+        restarts += top.tlimoggOf("012") != middle ? 1 : 0;
         shownAway = shownAway || top.gggoni[4]->visible();
+        offThroughout = offThroughout && controls() == kAllOff;
     }
+    EXPECT_EQ(restarts, 3);
+    EXPECT_TRUE(offThroughout);
     EXPECT_TRUE(shownAway);
-    EXPECT_EQ(controls(), kAllOn);
 
     screenchange::NavigationEvent::send(h.base(), "play2");
+    EXPECT_EQ(controls(), kAllOn);
     h.advance(600);
     bool shownBack = false;
     for (int frame = 0; frame < 500; ++frame) {
@@ -369,6 +381,9 @@ TEST_F(TopGameTest, TheShowGoesOnWhileTheScreenIsAwayAndIsStillThereOnReturn) {
         shownBack = shownBack || top.gggoni[5]->visible();
     }
     EXPECT_TRUE(shownBack);
+    EXPECT_EQ(controls(), kAllOn);
 }
+
+INSTANTIATE_TEST_SUITE_P(Exits, TopGameAway, ::testing::Values("collect", "line"));
 
 } // namespace

@@ -113,6 +113,9 @@ public:
     // Saves the counters while in play, the stake always, and flushes (the application's
     // deactivation); nothing before the store is open.
     void onExit();
+    // The same save at the moments the counters settle (a spin paid, a bonus prize in, a
+    // record), only while in play.
+    void saveSettled();
     // The application's activation: changes nothing.
     void activen2() {}
 
@@ -217,6 +220,7 @@ private:
     void setControls(bool enabled);
     // In play with the reels standing: the only time a spin may start or the player may leave,
     // so that each spin takes one stake, draws one record and is settled once, in play.
+    void writeStore();
     bool idleInPlay() const;
     // Spin, bet, collect and line come back only then: never on a screen that has left or
     // while a spin turns, whatever entry or step of the win-line show asks for them.

@@ -47,6 +47,7 @@ void InGame::saveme() {
     showCount(m_TextField, l);
     showCount(icreditxt, highs);
     savehigh->setVisible(false);
+    saveSettled();
 }
 
 void InGame::informer() {

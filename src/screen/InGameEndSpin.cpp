@@ -46,6 +46,7 @@ void InGame::onEndRotation() {
     transfer();
     showCount(icreditxt, highs);
     showRecordButton(l > highs);
+    saveSettled();
 }
 
 void InGame::writeLineStates() {

@@ -62,6 +62,7 @@ void InGame::runit5() {
     if (built_) {
         spin_btn->setVisible(true);
     }
+    saveSettled(); // the bonus prize is in
 }
 
 void InGame::paying() {

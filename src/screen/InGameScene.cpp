@@ -144,9 +144,19 @@ void InGame::readStore() {
 }
 
 void InGame::onExit() {
-    if (!newsave) {
-        return;
+    if (newsave) {
+        writeStore();
     }
+}
+
+void InGame::saveSettled() {
+    // Only while this screen holds the counters: away, they are the base game's to save.
+    if (newsave && inPlay_) {
+        writeStore();
+    }
+}
+
+void InGame::writeStore() {
     if (inPlay_) {
         newsave->set("credits", credits);
         newsave->set("l", wholeInt64(l));

@@ -193,6 +193,41 @@ INSTANTIATE_TEST_SUITE_P(Table, TopGameSave,
                                            SaveCase{{"after line"}, false}),
                          CaseName());
 
+// With no deactivation at all, each moment where the top game's counters settle reaches the
+// disk, so a kill keeps the last settled spin; while away, the base game's saves stand.
+TEST_F(TopGameTest, EachSettledMomentReachesTheDiskWhileInPlay) {
+    using Counters = std::array<std::int64_t, 3>; // points, coins, record
+    const auto onDisk = [] {
+        platform::Store::closeAll();
+        const auto s = platform::Store::open("tarvelinapp");
+        return Counters{s->get("credits").value_or(-1), s->get("l").value_or(-1),
+                        s->get("highs").value_or(-1)};
+    };
+    enter(20100, 5000, 12000);
+    script.push_back(record({{"012", "cherry", 300}}));
+    spinToStop(); // 20300 points: one block moves to the coins
+    EXPECT_EQ(onDisk(), (Counters{10300, 15000, 12000})) << "a paid spin and its transfer";
+
+    h.tap(*top.savehigh);
+    EXPECT_EQ(onDisk(), (Counters{10300, 10000, 15000})) << "the record";
+
+    h.advance(10000); // the win-line show gives the controls back
+    ASSERT_EQ(controls(), kAllOn);
+    bonusPrize = 2500;
+    script.push_back(record({}, true));
+    spinToStop();
+    NavigationEvent::send(*h.game().screenBonusGame2, "playoff4");
+    // 10200 after the stake: one block moved at the end of that spin
+    EXPECT_EQ(onDisk(), (Counters{200 + 2500, 20000, 15000})) << "the bonus prize";
+
+    top.changeline(); // the bonus screen, still up, covers the line button
+    h.advance(600);
+    ASSERT_FALSE(top.inPlay());
+    top.credits = 1; // not the top game's to save any more
+    top.saveSettled();
+    EXPECT_EQ(onDisk(), (Counters{2700, 20000, 15000})) << "the base game's save after the line";
+}
+
 TEST(TopGameStore, NothingIsWrittenBeforeTheScreenHasOpenedTheStore) {
     harness::GameHarness h;
     h.advance(100);

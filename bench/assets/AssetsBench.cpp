@@ -3,6 +3,7 @@
 #include "Game.h"
 #include "assetkit/Recipe.h"
 #include "platform/assets/AssetLoader.h"
+#include "platform/assets/DecodeCache.h"
 #include "platform/display/Stage.h"
 #include "platform/time/Clock.h"
 
@@ -46,18 +47,34 @@ void BM_StartUp(benchmark::State& state) {
 }
 BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// One game screen's load of the whole registry (the game does it twice at start-up).
+// One game screen's load of the whole registry.
+void loadRegistry() {
+    auto loader = std::make_shared<platform::AssetLoader>();
+    loader->enqueue(registryAssets());
+    loader->loadQueue([](double) {});
+    while (!loader->finished())
+        loader->advanceTime(1.0 / 60);
+    benchmark::DoNotOptimize(loader->getTexture("Startimg"));
+}
+
+// The load that decodes: nothing of the set decoded before it.
 void BM_LoadRegistry(benchmark::State& state) {
     for (auto _ : state) {
-        auto loader = std::make_shared<platform::AssetLoader>();
-        loader->enqueue(registryAssets());
-        loader->loadQueue([](double) {});
-        while (!loader->finished())
-            loader->advanceTime(1.0 / 60);
-        benchmark::DoNotOptimize(loader->getTexture("Startimg"));
+        state.PauseTiming();
+        platform::DecodeCache::clear();
+        state.ResumeTiming();
+        loadRegistry();
     }
 }
 BENCHMARK(BM_LoadRegistry)->Unit(benchmark::kMillisecond);
+
+// The second game screen's load: everything decoded already.
+void BM_LoadRegistryDecoded(benchmark::State& state) {
+    loadRegistry();
+    for (auto _ : state)
+        loadRegistry();
+}
+BENCHMARK(BM_LoadRegistryDecoded)->Unit(benchmark::kMillisecond);
 
 // A getter request for a key already built (the help panel asks for "emp" sixteen times).
 void BM_CachedTexture(benchmark::State& state) {

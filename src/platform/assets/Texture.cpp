@@ -105,8 +105,8 @@ struct Texture::Root {
         SDL_FreeSurface(surface);
         surface = nullptr;
 #ifdef __GLIBC__
-        // glibc keeps freed blocks below the top of its heap for later use; pictures freed
-        // here are not followed by others of their size, so the memory goes back at once.
+        // glibc keeps freed blocks inside its heap for later allocations, which never come
+        // for pixels of this size: the pages go back to the system at once.
         malloc_trim(0);
 #endif
     }

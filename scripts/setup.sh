@@ -11,7 +11,7 @@ TARVELIN_PACKAGES=(
     cmake ninja-build g++ pkg-config
     libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
     libpugixml-dev libgtest-dev libgmock-dev libbenchmark-dev
-    librsvg2-dev libcairo2-dev libfreetype-dev libstb-dev
+    librsvg2-dev libcairo2-dev libfreetype-dev libstb-dev libvorbis-dev
     fonts-dejavu-core fonts-liberation
     clang-format shellcheck
 )

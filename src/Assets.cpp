@@ -1,6 +1,7 @@
 #include "Assets.h"
 
 #include "EmbeddedAssets.h"
+#include "platform/assets/DecodeCache.h"
 
 #include <algorithm>
 #include <map>
@@ -70,14 +71,14 @@ std::shared_ptr<platform::TextureAtlas> atlas(std::string_view pictureKey,
 platform::TexturePtr Assets::getTexture(std::string_view key) {
     static Cache<platform::TexturePtr> textures;
     return cached(textures, key, AssetKind::Picture, [](const EmbeddedAsset& e) {
-        return platform::Texture::fromImageBytes(e.bytes, std::string(e.key));
+        return platform::DecodeCache::picture(e.bytes, std::string(e.key));
     });
 }
 
 platform::SoundPtr Assets::getSound(std::string_view key) {
     static Cache<platform::SoundPtr> sounds;
     return cached(sounds, key, AssetKind::Sound, [](const EmbeddedAsset& e) {
-        return platform::Sound::fromBytes(e.bytes, std::string(e.key));
+        return platform::DecodeCache::sound(e.bytes, std::string(e.key));
     });
 }
 

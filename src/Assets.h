@@ -1,7 +1,8 @@
 #pragma once
 // The asset registry: every embedded picture, atlas and sound of the game under its key. The
-// getters decode an entry on its first request and return the same object for every later
-// request of that key; the game screens' own loaders take the whole set through all().
+// getters build an entry on its first request and return the same object for every later
+// request of that key; the game screens' own loaders take the whole set through all(). Getters
+// and loaders build objects of their own over pixels and samples decoded once per process.
 
 #include "platform/assets/EmbeddedAsset.h"
 #include "platform/assets/Texture.h"

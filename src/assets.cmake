@@ -21,12 +21,12 @@ function(tarvelin_picture key)
         COMMENT "Rasterising picture ${key}" VERBATIM)
 endfunction()
 
-# sounds/NAME.wav from assets/sounds/NAME.sound.
-function(tarvelin_sound name)
+# sounds/NAME.wav (PCM) or sounds/NAME.ogg (Ogg Vorbis) from assets/sounds/NAME.sound.
+function(tarvelin_sound name extension)
     set(_recipe ${TARVELIN_ART}/sounds/${name}.sound)
-    set(_wav ${TARVELIN_GENERATED}/sounds/${name}.wav)
-    add_custom_command(OUTPUT ${_wav}
-        COMMAND asset_tool sound ${_recipe} ${_wav}
+    set(_out ${TARVELIN_GENERATED}/sounds/${name}.${extension})
+    add_custom_command(OUTPUT ${_out}
+        COMMAND asset_tool sound ${_recipe} ${_out}
         DEPENDS ${_recipe} ${_sound_includes} asset_tool
         COMMENT "Synthesizing sound ${name}" VERBATIM)
 endfunction()
@@ -86,8 +86,8 @@ foreach(_line IN LISTS _lines)
     list(APPEND _generated ${_path})
     if(_file MATCHES "^pictures/(.+)\\.png$")
         tarvelin_picture(${CMAKE_MATCH_1})
-    elseif(_file MATCHES "^sounds/(.+)\\.wav$")
-        tarvelin_sound(${CMAKE_MATCH_1})
+    elseif(_file MATCHES "^sounds/(.+)\\.(wav|ogg)$")
+        tarvelin_sound(${CMAKE_MATCH_1} ${CMAKE_MATCH_2})
     elseif(_file MATCHES "^fonts/(.+)\\.png$")
         tarvelin_font(${CMAKE_MATCH_1})
     elseif(_file MATCHES "^atlases/atlas([1-3])\\.png$")

@@ -6,7 +6,7 @@ file(GLOB _assetkit_checked_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tool
 add_executable(assets_tests ${_assets_test_sources} ${_assetkit_checked_sources})
 target_include_directories(assets_tests PRIVATE ${PROJECT_SOURCE_DIR}/tools)
 target_link_libraries(assets_tests PRIVATE game_assets engine GTest::gtest_main GTest::gmock
-                                           ${TARVELIN_STB_LIBRARY})
+                                           ${TARVELIN_STB_LIBRARY} PkgConfig::TARVELIN_VORBIS)
 tarvelin_precompile_test_headers(assets_tests)
 gtest_discover_tests(assets_tests DISCOVERY_MODE PRE_TEST
                      PROPERTIES ENVIRONMENT

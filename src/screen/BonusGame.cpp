@@ -1,6 +1,7 @@
 #include "screen/BonusGame.h"
 
 #include "EmbeddedAssets.h"
+#include "platform/assets/DecodeCache.h"
 
 #include <string>
 
@@ -15,7 +16,7 @@ const platform::EmbeddedAsset& BonusGame::Vosk() {
 }
 
 platform::SoundPtr BonusGame::vosks() {
-    static const auto sound = platform::Sound::fromBytes(Vosk().bytes, std::string(Vosk().key));
+    static const auto sound = platform::DecodeCache::sound(Vosk().bytes, std::string(Vosk().key));
     return sound;
 }
 

@@ -3,6 +3,7 @@
 #include "Assets.h"
 #include "EmbeddedAssets.h"
 #include "platform/assets/AssetLoader.h"
+#include "platform/assets/DecodeCache.h"
 #include "platform/display/Stage.h"
 #include "platform/text/BitmapFont.h"
 #include "platform/text/TextField.h"
@@ -138,7 +139,7 @@ void registerGameFonts() {
             if (sheet.key != descriptor.imageKey) {
                 continue;
             }
-            auto picture = platform::Texture::fromImageBytes(sheet.bytes, std::string(sheet.key));
+            auto picture = platform::DecodeCache::picture(sheet.bytes, std::string(sheet.key));
             platform::TextField::registerBitmapFont(
                 platform::BitmapFont::fromXml(picture, descriptor.bytes, descriptor.key),
                 descriptor.key == "FontXml" ? "font" : "font2");

@@ -57,14 +57,16 @@ TEST(Assets, UnknownKeysAndKeysOfAnotherKindRaiseErrorsNamingTheKey) {
     EXPECT_NE(Assets::getSound("Vosk"), nullptr);
 }
 
-TEST(Assets, AllIsTheRegistryAndLoadersBuildTheirOwnObjects) {
+TEST(Assets, AllIsTheRegistryAndLoadersBuildTheirOwnObjectsOverOneDecode) {
     EXPECT_EQ(Assets::all().data(), registryAssets().data());
     EXPECT_EQ(Assets::all().size(), 80u);
     const auto mine = Assets::getTexture("Startimg");
     const auto loaders = assettests::loadedRegistry().getTexture("Startimg");
     ASSERT_NE(loaders, nullptr);
     EXPECT_NE(loaders, mine);
+    EXPECT_EQ(loaders->rootId(), mine->rootId());
     EXPECT_EQ(loaders->width(), mine->width());
+    EXPECT_NE(assettests::loadedRegistry().getSound("Vosk"), Assets::getSound("Vosk"));
 }
 
 } // namespace

@@ -206,6 +206,10 @@ TEST(EmbeddedSet, BonusMusicIsItsOwnEntryOfTheBonusTune) {
     const EmbeddedAsset& vosk = find(registryAssets(), "Vosk");
     EXPECT_TRUE(
         std::equal(music.bytes.begin(), music.bytes.end(), vosk.bytes.begin(), vosk.bytes.end()));
+    // The long tune is stored compressed, once for both entries.
+    EXPECT_EQ(music.bytes.data(), vosk.bytes.data());
+    EXPECT_TRUE(std::equal(vosk.bytes.begin(), vosk.bytes.begin() + 4, "OggS"));
+    EXPECT_LT(vosk.bytes.size(), 400'000u);
 }
 
 TEST(EmbeddedSet, GameFontsAreGlyphSheetsWithDescriptorsNamingTheirFonts) {

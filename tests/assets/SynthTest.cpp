@@ -1,13 +1,17 @@
-// The sound recipes, the synthesizer and the WAV files of the build-time tools.
+// The sound recipes, the synthesizer and the WAV and Ogg Vorbis files of the build-time tools.
 
 #include "assetkit/Synth.h"
 #include "ToolErrors.h"
 #include "assetkit/Image.h"
+#include "assetkit/OggVorbis.h"
 #include "assetkit/Recipe.h"
 #include "assetkit/Wav.h"
 #include "platform/audio/Sound.h"
 
 #include <gtest/gtest.h>
+
+#define STB_VORBIS_HEADER_ONLY
+#include <stb/stb_vorbis.h>
 
 #include <algorithm>
 #include <cmath>
@@ -137,6 +141,56 @@ TEST(Wav, FilesCarryTheirSamplesAndDecodeThroughThePlatform) {
     EXPECT_EQ(std::string(bytes.begin() + 8, bytes.begin() + 16), "WAVEfmt ");
     const auto sound = platform::Sound::fromBytes(bytes, "tone");
     EXPECT_NEAR(sound->lengthMs(), 100, 0.1);
+}
+
+// Root mean square of samples [from, to) of either kind, on the scale of floats in [-1, 1].
+template <class T> double rmsOf(const T* s, std::size_t from, std::size_t to, double scale) {
+    double sum = 0;
+    for (std::size_t i = from; i < to; ++i)
+        sum += double(s[i]) * double(s[i]) / (scale * scale);
+    return std::sqrt(sum / double(to - from));
+}
+
+TEST(OggVorbis, ATuneKeepsItsLengthPitchAndLoudnessThroughThePlatformsDecoder) {
+    const std::vector<float> tone =
+        render(parse(std::string(kTone) + "length 1.5\nhit t at=0 dur=1.4 note=A4\n"));
+    ASSERT_EQ(tone.size(), 33075u);
+    const std::vector<std::uint8_t> bytes = assetkit::oggVorbisBytes(tone, 22050, 0.4f);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "OggS");
+    EXPECT_LT(bytes.size(), tone.size() * 2 / 5); // a fifth of the 16-bit PCM at most
+    EXPECT_EQ(bytes, assetkit::oggVorbisBytes(tone, 22050, 0.4f));
+
+    int channels = 0, rate = 0;
+    short* pcm = nullptr;
+    const int frames =
+        stb_vorbis_decode_memory(bytes.data(), int(bytes.size()), &channels, &rate, &pcm);
+    ASSERT_NE(pcm, nullptr);
+    EXPECT_EQ(frames, int(tone.size()));
+    EXPECT_EQ(channels, 1);
+    EXPECT_EQ(rate, 22050);
+    int crossings = 0;
+    for (std::size_t i = 4410; i < 4410 + 22050; ++i)
+        crossings += pcm[i - 1] < 0 && pcm[i] >= 0;
+    EXPECT_NEAR(crossings, 440, 1);
+    const double original = rmsOf(tone.data(), 4410, 26460, 1.0);
+    EXPECT_NEAR(rmsOf(pcm, 4410, 26460, 32768.0), original, original * 0.03);
+    std::free(pcm);
+
+    EXPECT_DOUBLE_EQ(platform::Sound::fromBytes(bytes, "Vosk")->lengthMs(), 1500.0);
+}
+
+TEST(OggVorbis, NothingToEncodeOrASetupTheEncoderRefusesIsAnError) {
+    assettests::expectToolError([] { assetkit::oggVorbisBytes({}, 22050, 0.4f); }, "no samples");
+    assettests::expectToolError(
+        [] {
+            assetkit::oggVorbisBytes({0.5f, -0.5f}, 22050, -1.0f);
+        },
+        "at 22050 Hz of quality -1");
+    assettests::expectToolError(
+        [] {
+            assetkit::oggVorbisBytes({0.5f, -0.5f}, 0, 0.4f);
+        },
+        "at 0 Hz");
 }
 
 } // namespace

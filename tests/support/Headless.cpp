@@ -1,5 +1,6 @@
 #include "support/Headless.h"
 
+#include "platform/assets/DecodeCache.h"
 #include "platform/events/Event.h"
 #include "platform/store/Store.h"
 #include "platform/time/Clock.h"
@@ -50,6 +51,9 @@ Headless::Headless(Options options) : storeDir_(std::move(options.storeDir)) {
         ownsStoreDir_ = true;
     }
     setenv("TARVELIN_STORE_DIR", storeDir_.c_str(), 1);
+    // Most runs draw few pictures: the rest are never decoded. What is decoded is kept for every
+    // later stage of the process.
+    platform::DecodeCache::setDecodePicturesOnFirstUse(true);
     platform::Store::closeAll();
     platform::Clock::main().reset();
     platform::Transitions::resetToStock();
@@ -77,6 +81,7 @@ Headless::~Headless() {
     platform::Audio::clearLog();
     platform::Store::closeAll();
     platform::Transitions::resetToStock();
+    platform::DecodeCache::setDecodePicturesOnFirstUse(false);
     if (ownsStoreDir_) {
         std::error_code ignored;
         std::filesystem::remove_all(storeDir_, ignored);

@@ -2,6 +2,8 @@
 // A headless stand-in for the running app: a 1366 x 930 stage with no window, drawn by the
 // software renderer, the dummy audio device, a store folder of its own, and a fresh virtual
 // clock and easing registry. Tests and tools drive it like a player: advance time, tap, look.
+// Pictures and sounds are decoded once per process and shared by every stand-in; pictures are
+// decoded only when first drawn.
 
 #include "platform/audio/Audio.h"
 #include "platform/display/Stage.h"

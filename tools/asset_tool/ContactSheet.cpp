@@ -4,6 +4,8 @@
 
 #include <cairo.h>
 #include <pugixml.hpp>
+#define STB_VORBIS_HEADER_ONLY
+#include <stb/stb_vorbis.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -48,7 +50,16 @@ SurfacePtr loadSurface(const std::filesystem::path& file) {
     return surface;
 }
 
-std::optional<double> wavSeconds(const std::filesystem::path& file) {
+std::optional<double> soundSeconds(const std::filesystem::path& file) {
+    if (file.extension() == ".ogg") {
+        int error = 0;
+        stb_vorbis* ogg = stb_vorbis_open_filename(file.c_str(), &error, nullptr);
+        if (!ogg)
+            return std::nullopt;
+        const double seconds = stb_vorbis_stream_length_in_seconds(ogg);
+        stb_vorbis_close(ogg);
+        return seconds;
+    }
     std::ifstream in(file, std::ios::binary);
     unsigned char h[44];
     if (!in.read(reinterpret_cast<char*>(h), sizeof h))
@@ -156,7 +167,7 @@ void drawContactSheet(const std::vector<ManifestEntry>& entries, const std::file
                                        atlasTiles(file, pictures.at(e.table + "/" + e.imageKey)),
                                        {}});
         } else if (e.kind == "sound") {
-            const auto seconds = wavSeconds(file);
+            const auto seconds = soundSeconds(file);
             char line[160];
             std::snprintf(line, sizeof line, "sound %-16s %7.3f s", e.key.c_str(),
                           seconds.value_or(-1));

@@ -3,7 +3,7 @@
 //   asset_tool picture IN.svg OUT.png
 //   asset_tool atlas OUT.png OUT.xml DIR... [--reels STRIPS SYMBOL_DIR]
 //   asset_tool font RECIPE OUT.png OUT.xml
-//   asset_tool sound RECIPE OUT.wav
+//   asset_tool sound RECIPE OUT.wav|OUT.ogg
 //   asset_tool embed LIST ROOT OUT.S OUT.cpp HEADER
 //   asset_tool contact LIST ROOT OUT.png
 
@@ -12,6 +12,7 @@
 #include "Rasterise.h"
 #include "assetkit/BitmapFont.h"
 #include "assetkit/Embed.h"
+#include "assetkit/OggVorbis.h"
 #include "assetkit/Packer.h"
 #include "assetkit/Recipe.h"
 #include "assetkit/Reels.h"
@@ -102,11 +103,23 @@ int font(const Args& args) {
     return 0;
 }
 
+// Vorbis quality of the compressed sounds: their spectrum stays that of the PCM up to the top of
+// the band at a tenth of its size.
+constexpr float kVorbisQuality = 0.4f;
+
 int sound(const Args& args) {
-    need(args, 2, "sound RECIPE OUT.wav");
+    need(args, 2, "sound RECIPE OUT.wav|OUT.ogg");
     const assetkit::synth::Score score = assetkit::synth::readRecipe(args[0]);
     const std::vector<float> samples = assetkit::synth::render(score);
-    assetkit::saveWav(assetkit::synth::toPcm16(samples), score.sampleRate, args[1]);
+    const fs::path out = args[1];
+    if (out.extension() == ".ogg")
+        assetkit::saveSound(assetkit::oggVorbisBytes(samples, score.sampleRate, kVorbisQuality),
+                            out);
+    else if (out.extension() == ".wav")
+        assetkit::saveSound(assetkit::wavBytes(assetkit::synth::toPcm16(samples), score.sampleRate),
+                            out);
+    else
+        throw ToolError(out.string() + ": a sound is written as .wav or .ogg");
     return 0;
 }
 

@@ -44,11 +44,9 @@ std::vector<std::uint8_t> wavBytes(const std::vector<std::int16_t>& samples, int
     return out;
 }
 
-void saveWav(const std::vector<std::int16_t>& samples, int sampleRate,
-             const std::filesystem::path& file) {
+void saveSound(const std::vector<std::uint8_t>& bytes, const std::filesystem::path& file) {
     if (file.has_parent_path())
         std::filesystem::create_directories(file.parent_path());
-    const std::vector<std::uint8_t> bytes = wavBytes(samples, sampleRate);
     std::ofstream out(file, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     if (!out)

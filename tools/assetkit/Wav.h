@@ -1,5 +1,5 @@
 #pragma once
-// 16-bit PCM mono WAV files.
+// 16-bit PCM mono WAV files, and writing sound files.
 
 #include <cstdint>
 #include <filesystem>
@@ -9,8 +9,8 @@ namespace assetkit {
 
 // The bytes of a RIFF/WAVE file holding `samples` at `sampleRate` Hz, mono, 16 bits.
 std::vector<std::uint8_t> wavBytes(const std::vector<std::int16_t>& samples, int sampleRate);
-// Writes them to `file` (creating its folder). Throws ToolError naming the file.
-void saveWav(const std::vector<std::int16_t>& samples, int sampleRate,
-             const std::filesystem::path& file);
+// Writes the bytes of a sound file to `file` (creating its folder). Throws ToolError naming the
+// file.
+void saveSound(const std::vector<std::uint8_t>& bytes, const std::filesystem::path& file);
 
 } // namespace assetkit

@@ -1,5 +1,6 @@
 #include "platform/assets/AssetLoader.h"
 
+#include "platform/assets/DecodeCache.h"
 #include "platform/assets/PrefixRange.h"
 
 #include <pugixml.hpp>
@@ -90,10 +91,10 @@ void AssetLoader::build(const EmbeddedAsset& asset) {
     const std::string key(asset.key);
     switch (asset.kind) {
     case AssetKind::Picture:
-        pictures_.emplace(key, Texture::fromImageBytes(asset.bytes, key));
+        pictures_.emplace(key, DecodeCache::picture(asset.bytes, key));
         break;
     case AssetKind::Sound:
-        sounds_.emplace(key, Sound::fromBytes(asset.bytes, key));
+        sounds_.emplace(key, DecodeCache::sound(asset.bytes, key));
         break;
     case AssetKind::AtlasXml:
         buildAtlas(asset);

@@ -9,7 +9,9 @@
 // Each advanceTime builds a few entries (pictures to textures, sounds to Sounds, descriptors and
 // their pictures to atlases) within a small time budget and then reports the fraction done. The
 // report of 1.0 comes once, last, in a call of its own; only then do the lookups serve, so no
-// caller ever sees a half-built set. Every loader builds its own objects.
+// caller ever sees a half-built set. Every loader builds its own objects, but pictures and sounds
+// are decoded once per process (DecodeCache): a loader that finds an entry already decoded by
+// another loader or by the registry takes the shared pixels or samples.
 
 #include "platform/assets/EmbeddedAsset.h"
 #include "platform/assets/Texture.h"

@@ -25,6 +25,25 @@ struct Sound::DeviceCopy {
     std::map<std::size_t, std::unique_ptr<Mix_Chunk>> chunks; // by start offset in bytes
 };
 
+struct Sound::Samples {
+    std::string key;         // of the sound first made, for messages
+    SDL_AudioSpec spec{};    // format of data
+    std::vector<Uint8> data; // decoded, in the source's own format
+    std::unique_ptr<DeviceCopy> device;
+
+    Samples() = default;
+    Samples(const Samples&) = delete;
+    Samples& operator=(const Samples&) = delete;
+    ~Samples() { haltChannels(); }
+
+    // The samples in the open device's format, converted on first need; nullptr on failure.
+    DeviceCopy* deviceCopy();
+    // A chunk that plays the device copy from byte `offset` on.
+    static Mix_Chunk* chunkFrom(DeviceCopy& copy, std::size_t offset);
+    // Stops the channels that play one of these samples' chunks.
+    void haltChannels();
+};
+
 namespace {
 
 [[noreturn]] void fail(const std::string& key, const std::string& what) {
@@ -96,31 +115,40 @@ std::shared_ptr<Sound> Sound::fromBytes(std::span<const unsigned char> bytes, st
         fail(key, "no data");
     if (bytes.size() > static_cast<std::size_t>(INT_MAX))
         fail(key, "too large");
-    auto sound = std::shared_ptr<Sound>(new Sound());
+    auto samples = std::make_shared<Samples>();
     if (startsWith(bytes, 0, "OggS"))
-        decodeOgg(bytes, key, sound->spec_, sound->samples_);
+        decodeOgg(bytes, key, samples->spec, samples->data);
     else if (startsWith(bytes, 0, "RIFF") && startsWith(bytes, 8, "WAVE"))
-        decodeWav(bytes, key, sound->spec_, sound->samples_);
+        decodeWav(bytes, key, samples->spec, samples->data);
     else
         fail(key, "neither WAV nor Ogg Vorbis");
+    samples->key = key;
+    auto sound = std::shared_ptr<Sound>(new Sound());
+    sound->samples_ = std::move(samples);
     sound->key_ = std::move(key);
     return sound;
 }
 
-Sound::~Sound() {
-    haltOwnChannels();
+std::shared_ptr<Sound> Sound::withKey(std::string key) const {
+    auto sound = std::shared_ptr<Sound>(new Sound());
+    sound->samples_ = samples_;
+    sound->key_ = std::move(key);
+    return sound;
 }
 
+Sound::~Sound() = default;
+
 double Sound::lengthMs() const {
-    const std::size_t frames = samples_.size() / frameBytes(spec_.format, spec_.channels);
-    return static_cast<double>(frames) * 1000.0 / spec_.freq;
+    const SDL_AudioSpec& spec = samples_->spec;
+    const std::size_t frames = samples_->data.size() / frameBytes(spec.format, spec.channels);
+    return static_cast<double>(frames) * 1000.0 / spec.freq;
 }
 
 void Sound::play(double startMs, int loops) {
     Audio::record(key_, startMs, loops);
     if (!Audio::isOpen())
         return;
-    DeviceCopy* copy = deviceCopy();
+    DeviceCopy* copy = samples_->deviceCopy();
     if (!copy)
         return;
     const double ms = std::isnan(startMs) || startMs < 0 ? 0.0 : startMs;
@@ -129,31 +157,31 @@ void Sound::play(double startMs, int loops) {
     if (frame >= static_cast<double>(frames))
         return;
     const std::size_t offset = static_cast<std::size_t>(frame) * copy->frameBytes;
-    Audio::playChunk(chunkFrom(*copy, offset), loops > 1 ? loops - 1 : 0);
+    Audio::playChunk(Samples::chunkFrom(*copy, offset), loops > 1 ? loops - 1 : 0);
 }
 
-Sound::DeviceCopy* Sound::deviceCopy() {
-    if (device_ && device_->generation == Audio::generation())
-        return device_.get();
+Sound::DeviceCopy* Sound::Samples::deviceCopy() {
+    if (device && device->generation == Audio::generation())
+        return device.get();
     int frequency = 0, channels = 0;
     Uint16 format = 0;
     if (!Mix_QuerySpec(&frequency, &format, &channels))
         return nullptr;
     auto copy = std::make_unique<DeviceCopy>();
-    if (!convert(spec_, samples_, frequency, format, channels, copy->data) ||
+    if (!convert(spec, data, frequency, format, channels, copy->data) ||
         copy->data.size() > UINT32_MAX) {
         std::fprintf(stderr, "tarvelin: sound \"%s\" cannot be converted for the device (%s)\n",
-                     key_.c_str(), SDL_GetError());
+                     key.c_str(), SDL_GetError());
         return nullptr;
     }
     copy->generation = Audio::generation();
     copy->frequency = frequency;
     copy->frameBytes = frameBytes(format, channels);
-    device_ = std::move(copy);
-    return device_.get();
+    device = std::move(copy);
+    return device.get();
 }
 
-Mix_Chunk* Sound::chunkFrom(DeviceCopy& copy, std::size_t offset) {
+Mix_Chunk* Sound::Samples::chunkFrom(DeviceCopy& copy, std::size_t offset) {
     std::unique_ptr<Mix_Chunk>& chunk = copy.chunks[offset];
     if (!chunk) {
         chunk = std::make_unique<Mix_Chunk>();
@@ -165,15 +193,15 @@ Mix_Chunk* Sound::chunkFrom(DeviceCopy& copy, std::size_t offset) {
     return chunk.get();
 }
 
-void Sound::haltOwnChannels() {
-    if (!Audio::isOpen() || !device_ || device_->generation != Audio::generation())
+void Sound::Samples::haltChannels() {
+    if (!Audio::isOpen() || !device || device->generation != Audio::generation())
         return;
     const int channels = Mix_AllocateChannels(-1);
     for (int channel = 0; channel < channels; ++channel) {
         if (!Mix_Playing(channel))
             continue;
         const Mix_Chunk* playing = Mix_GetChunk(channel);
-        for (const auto& [offset, chunk] : device_->chunks)
+        for (const auto& [offset, chunk] : device->chunks)
             if (chunk.get() == playing)
                 Mix_HaltChannel(channel);
     }

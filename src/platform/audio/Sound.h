@@ -1,6 +1,7 @@
 #pragma once
 // One sound, decoded from WAV or Ogg Vorbis bytes when it is made (no device needed), and
-// converted to the device's format on its first play after each Audio::open.
+// converted to the device's format on its first play after each Audio::open. Sounds made with
+// withKey share those samples and their converted copy.
 
 #include <SDL.h>
 
@@ -19,6 +20,9 @@ public:
     // Decodes WAV or Ogg Vorbis bytes. Throws AssetError naming `key` when they do not decode.
     static std::shared_ptr<Sound> fromBytes(std::span<const unsigned char> bytes, std::string key);
 
+    // Another sound of the same samples (nothing is decoded or converted again) under `key`.
+    std::shared_ptr<Sound> withKey(std::string key) const;
+
     ~Sound();
     Sound(const Sound&) = delete;
     Sound& operator=(const Sound&) = delete;
@@ -33,18 +37,13 @@ public:
 
 private:
     struct DeviceCopy;
+    // The decoded samples and their copy for the device; the channels that play them stop when
+    // the last sound sharing them goes.
+    struct Samples;
     Sound() = default;
-    // The samples in the open device's format, converted on first need; nullptr on failure.
-    DeviceCopy* deviceCopy();
-    // A chunk that plays the device copy from byte `offset` on.
-    Mix_Chunk* chunkFrom(DeviceCopy& copy, std::size_t offset);
-    // Stops the channels that play one of this sound's chunks.
-    void haltOwnChannels();
 
     std::string key_;
-    SDL_AudioSpec spec_{};       // format of samples_
-    std::vector<Uint8> samples_; // decoded, in the source's own format
-    std::unique_ptr<DeviceCopy> device_;
+    std::shared_ptr<Samples> samples_;
 };
 
 using SoundPtr = std::shared_ptr<Sound>;

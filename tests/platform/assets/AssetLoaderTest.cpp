@@ -11,22 +11,11 @@
 
 namespace {
 
-using fixtures::Bytes;
+using fixtures::keep;
 using platform::AssetError;
 using platform::AssetKind;
 using platform::AssetLoader;
 using platform::EmbeddedAsset;
-
-// Bytes that outlive every loader of the test binary, as embedded assets do.
-std::span<const unsigned char> keep(Bytes bytes) {
-    static std::vector<std::unique_ptr<Bytes>> kept;
-    kept.push_back(std::make_unique<Bytes>(std::move(bytes)));
-    return *kept.back();
-}
-
-std::span<const unsigned char> keep(std::string_view text) {
-    return keep(fixtures::bytesOf(text));
-}
 
 constexpr const char* kSheetXml = R"(<TextureAtlas imagePath="sheet.png">
     <SubTexture name="icons01" x="0" y="0" width="8" height="8"/>
@@ -205,14 +194,17 @@ TEST(AssetLoader, UnknownKeysNameTheKeyAndWhatWasAsked) {
     }
 }
 
-TEST(AssetLoader, TwoLoadersOfOneSetShareNoObject) {
+TEST(AssetLoader, TwoLoadersOfOneSetShareTheDecodedPicturesButNoObject) {
     auto a = loaded();
     auto b = loaded();
     for (const char* key : {"Startimg", "sheet", "icons00", "logo"}) {
         EXPECT_NE(a->getTexture(key), b->getTexture(key)) << key;
-        EXPECT_NE(a->getTexture(key)->rootId(), b->getTexture(key)->rootId()) << key;
+        EXPECT_EQ(a->getTexture(key)->rootId(), b->getTexture(key)->rootId()) << key;
+        EXPECT_EQ(a->getTexture(key)->name(), b->getTexture(key)->name()) << key;
+        EXPECT_EQ(a->getTexture(key)->region(), b->getTexture(key)->region()) << key;
     }
     EXPECT_NE(a->getSound("Tom"), b->getSound("Tom"));
+    EXPECT_EQ(b->getSound("Tom")->key(), "Tom");
     EXPECT_NE(a->getTextureAtlas("sheetXml"), b->getTextureAtlas("sheetXml"));
 }
 

@@ -175,6 +175,29 @@ TEST_F(SoundTest, ASoundDestroyedWhilePlayingStopsItsChannels) {
     EXPECT_EQ(Audio::playingCount(), 1);
 }
 
+TEST_F(SoundTest, SoundsOfOneDecodePlayOneBufferUnderTheirKeysAndStopWithTheLastOfThem) {
+    auto first = longSound("Vosk");
+    auto second = first->withKey("BonusGame_Vosk");
+    EXPECT_EQ(second->key(), "BonusGame_Vosk");
+    EXPECT_DOUBLE_EQ(second->lengthMs(), first->lengthMs());
+    ASSERT_TRUE(Audio::open());
+    first->play();
+    second->play();
+    ASSERT_EQ(Audio::playingCount(), 2);
+    std::vector<const Uint8*> buffers;
+    for (int channel = 0; channel < Mix_AllocateChannels(-1); ++channel)
+        if (Mix_Playing(channel))
+            buffers.push_back(Mix_GetChunk(channel)->abuf);
+    ASSERT_EQ(buffers.size(), 2u);
+    EXPECT_EQ(buffers[0], buffers[1]);
+    EXPECT_EQ(Audio::log()[0].key, "Vosk");
+    EXPECT_EQ(Audio::log()[1].key, "BonusGame_Vosk");
+    first.reset();
+    EXPECT_EQ(Audio::playingCount(), 2);
+    second.reset();
+    EXPECT_EQ(Audio::playingCount(), 0);
+}
+
 TEST_F(SoundTest, TheLogKeepsTheLastEntries) {
     auto sound = longSound();
     const int extra = 5;

@@ -8,9 +8,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fixtures {
@@ -78,6 +81,17 @@ inline Bytes wavBytes(int rate, int channels, std::uint32_t frames) {
 
 inline Bytes bytesOf(std::string_view text) {
     return Bytes(text.begin(), text.end());
+}
+
+// Bytes that outlive every loader and cache of the test binary, as embedded assets do.
+inline std::span<const unsigned char> keep(Bytes bytes) {
+    static std::vector<std::unique_ptr<Bytes>> kept;
+    kept.push_back(std::make_unique<Bytes>(std::move(bytes)));
+    return *kept.back();
+}
+
+inline std::span<const unsigned char> keep(std::string_view text) {
+    return keep(bytesOf(text));
 }
 
 // A fresh folder under the system's temporary folder, removed with everything in it.

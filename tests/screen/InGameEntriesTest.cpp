@@ -98,11 +98,10 @@ TEST_F(TopGameTest, TheLineButtonHandsThePointsBackUnchangedAndPlaysOnlyHoldi) {
 
 // Touches on the controls of a screen that slides away, by either exit, play on nothing: no
 // spin, no stake change carried into the next visit, no counter moved, no sound.
-class TopGameLeaving : public TopGameTest,
-                       public ::testing::WithParamInterface<std::string_view> {};
+class TopGameLeaving : public TopGameTest, public ::testing::WithParamInterface<NamedCase> {};
 
 TEST_P(TopGameLeaving, TouchesOnTheControlsOfAScreenSlidingAwayDoNothing) {
-    const bool collect = GetParam() == "collect";
+    const bool collect = GetParam().name == "collect";
     enter(300, 500, 100);
     script.push_back(record({}));
     h.tap(collect ? *top.rnfi : *top.line);
@@ -135,7 +134,8 @@ TEST_P(TopGameLeaving, TouchesOnTheControlsOfAScreenSlidingAwayDoNothing) {
     EXPECT_EQ(stakes[0], Stake::STAKE_TOP_100) << "the next visit plays the stake chosen before";
 }
 
-INSTANTIATE_TEST_SUITE_P(Exits, TopGameLeaving, ::testing::Values("collect", "line"));
+INSTANTIATE_TEST_SUITE_P(Exits, TopGameLeaving,
+                         ::testing::Values(NamedCase{"collect"}, NamedCase{"line"}), CaseName());
 
 TEST_F(TopGameTest, ReturnFromTheBonusShowsThePrizeAndLeavesTheRestAsItWas) {
     enter(20000);

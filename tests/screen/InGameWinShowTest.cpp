@@ -343,14 +343,14 @@ INSTANTIATE_TEST_SUITE_P(Table, TopGameRefresh,
 
 // The show cycles on while the screen is away, by either exit, but never gives its controls
 // back there; on return the entry gives them back and the old lines are still shown.
-class TopGameAway : public TopGameTest, public ::testing::WithParamInterface<std::string_view> {};
+class TopGameAway : public TopGameTest, public ::testing::WithParamInterface<NamedCase> {};
 
 TEST_P(TopGameAway, TheShowGoesOnWhileTheScreenIsAwayAndIsStillThereOnReturn) {
     enter(1000);
     script.push_back(record({{"345", "bell"}}));
     spinToStop();
     untilControlsBack();
-    h.tap(GetParam() == "collect" ? *top.rnfi : *top.line); // during the second pass
+    h.tap(GetParam().name == "collect" ? *top.rnfi : *top.line); // during the second pass
     EXPECT_FALSE(top.inPlay());
     EXPECT_EQ(controls(), kAllOff);
     h.advance(600);
@@ -384,6 +384,7 @@ TEST_P(TopGameAway, TheShowGoesOnWhileTheScreenIsAwayAndIsStillThereOnReturn) {
     EXPECT_EQ(controls(), kAllOn);
 }
 
-INSTANTIATE_TEST_SUITE_P(Exits, TopGameAway, ::testing::Values("collect", "line"));
+INSTANTIATE_TEST_SUITE_P(Exits, TopGameAway,
+                         ::testing::Values(NamedCase{"collect"}, NamedCase{"line"}), CaseName());
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace platform {
 
@@ -59,8 +60,10 @@ RenderStats Painter::submit() {
                            batch.indexCount);
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
-    submitted_ = frame_;
-    return {static_cast<int>(frame_.batches.size()), frame_.quads};
+    const RenderStats stats{static_cast<int>(frame_.batches.size()), frame_.quads};
+    // The next begin() clears frame_ anyway: a swap keeps both buffers' capacity, no copy.
+    std::swap(submitted_, frame_);
+    return stats;
 }
 
 void Painter::fillRect(const Matrix& global, const Rect& local, std::uint32_t rgb, float alpha) {

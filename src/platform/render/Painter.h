@@ -48,7 +48,7 @@ public:
 
     // Starts collecting a frame: stage units times (scaleX, scaleY) give output pixels.
     void begin(float scaleX, float scaleY, const Projection& projection);
-    // The frame collected since begin().
+    // The frame collected since begin() (until submit() takes it).
     const PaintedFrame& frame() const { return frame_; }
     // The frame submitted last.
     const PaintedFrame& submitted() const { return submitted_; }

@@ -1,7 +1,8 @@
 cmake_minimum_required(VERSION 3.25)
-# Refuses an #include whose path climbs by "..": every other part of the system is named by its
-# path from an include root ("platform/...", "assets/...", "rng/..."), so that the include roots
-# decide what a library sees. Run by the build over the sources and headers of every library:
+# Refuses an #include whose path climbs by ".." or starts at "/": every part of the system is
+# named by its path from an include root ("platform/...", "assets/...", "rng/..."), so that the
+# include roots decide what a library sees. Run by the build over the sources and headers of
+# every library:
 #
 #   cmake -DFILES=<file listing one path a line> [-DSTAMP=<file touched when all pass>]
 #         -P CheckIncludes.cmake
@@ -12,9 +13,9 @@ if(NOT DEFINED FILES)
     message(FATAL_ERROR "CheckIncludes.cmake: FILES (the list of files to check) is not set")
 endif()
 
-# An include directive, and one whose path has a ".." component.
+# An include directive, and one whose path is absolute or has a ".." component.
 set(_include "^[ \t]*#[ \t]*include[ \t]*[<\"]")
-set(_climbing "${_include}([^\">]*/)?\\.\\.([/\\\\][^\">]*)?[\">]")
+set(_climbing "${_include}(/|([^\">]*/)?\\.\\.([/\\\\][^\">]*)?[\">])")
 
 # The number of the first line of `path` that is exactly `line`.
 function(_line_number path line out)
@@ -40,7 +41,8 @@ endforeach()
 
 if(_refused)
     list(JOIN _refused "\n  " _list)
-    message(FATAL_ERROR "An include climbs by \"..\":\n  ${_list}\n"
+    message(FATAL_ERROR "An include climbs out of the include roots (by \"..\" or from \"/\"):\n"
+                        "  ${_list}\n"
                         "Name the header by its path from an include root (\"platform/...\", "
                         "\"assets/...\", \"rng/...\"); a library sees only what its root shows.")
 endif()

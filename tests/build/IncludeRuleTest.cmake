@@ -10,8 +10,9 @@ cmake_minimum_required(VERSION 3.25)
 #           header of the system. Each probe is compiled with the library's own compile command,
 #           as a file in that source's folder would be (the folder searched first for a quoted
 #           include).
-# climbing: the build's check refuses an include that climbs by "..", naming file and line, lets
-#           every other include through, and is given every file compiled from src/ and tools/.
+# climbing: the build's check refuses an include that climbs by ".." or starts at "/", naming
+#           file and line, lets every other include through, and is given every file compiled
+#           from src/ and tools/.
 
 # Reports a failure and goes on with the other cases; the script then ends with an error.
 function(fail text)
@@ -129,6 +130,7 @@ function(test_climbing)
         "!#include \"platform/../screen/ScreenSupport.h\""
         "!  #  include <platform/display/..>"
         "!#include <../screen/ScreenSupport.h>"
+        "!#include \"/usr/include/stdio.h\""
         "#include \"platform/display/Stage.h\""
         "#include <SDL.h>"
         "#include \"screen/a..b.h\""

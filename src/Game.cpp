@@ -1,7 +1,7 @@
 #include "Game.h"
 
-#include "Assets.h"
-#include "EmbeddedAssets.h"
+#include "assets/Assets.h"
+#include "assets/EmbeddedAssets.h"
 #include "platform/display/Stage.h"
 #include "platform/text/TextField.h"
 #include "screen/ScreenSupport.h"

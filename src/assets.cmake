@@ -1,10 +1,10 @@
 # The embedded asset set: every picture, atlas, font and sound is made here at build time from
 # the sources under assets/ (SVG pictures, sound recipes, font recipes) and the engine's reel
-# strips by asset_tool, then compiled into the library game_assets with the registry `Assets`.
-# Each step runs again only when its sources or the tool change.
+# strips by asset_tool, then compiled into the library game_assets with the registry `Assets`
+# (src/assets). Each step runs again only when its sources or the tool change.
 set(TARVELIN_ART ${PROJECT_SOURCE_DIR}/assets)
 set(TARVELIN_GENERATED ${CMAKE_BINARY_DIR}/assets)
-set(TARVELIN_ASSET_LIST ${CMAKE_CURRENT_LIST_DIR}/EmbeddedAssets.list)
+set(TARVELIN_ASSET_LIST ${CMAKE_CURRENT_LIST_DIR}/assets/EmbeddedAssets.list)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${TARVELIN_ASSET_LIST})
 
 file(GLOB _sound_includes CONFIGURE_DEPENDS ${TARVELIN_ART}/sounds/*.inc)
@@ -101,13 +101,13 @@ set(_embedded_asm ${TARVELIN_GENERATED}/EmbeddedAssets.S)
 set(_embedded_cpp ${TARVELIN_GENERATED}/EmbeddedAssets.cpp)
 add_custom_command(OUTPUT ${_embedded_asm} ${_embedded_cpp}
     COMMAND asset_tool embed ${TARVELIN_ASSET_LIST} ${TARVELIN_GENERATED} ${_embedded_asm}
-            ${_embedded_cpp} EmbeddedAssets.h
+            ${_embedded_cpp} assets/EmbeddedAssets.h
     DEPENDS ${TARVELIN_ASSET_LIST} ${_generated} asset_tool
     COMMENT "Embedding the asset set" VERBATIM)
 
-add_library(game_assets STATIC ${_embedded_asm} ${_embedded_cpp}
-            ${CMAKE_CURRENT_LIST_DIR}/Assets.cpp)
-tarvelin_include_root(game_assets Assets.h EmbeddedAssets.h)
+file(GLOB _registry_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/assets/*.cpp)
+add_library(game_assets STATIC ${_embedded_asm} ${_embedded_cpp} ${_registry_sources})
+tarvelin_include_root(game_assets assets)
 target_link_libraries(game_assets PUBLIC platform)
 
 # A picture of the whole set for a person to look over: build/<preset>/contact_sheet.png.

@@ -1,9 +1,11 @@
 // Loading a set the size of the game's (48 pictures, 21 sounds, a 1024 x 1024 atlas of 200
-// entries), the reel-list lookups by prefix, and a store flush. "max slice ms" is the longest
-// advanceTime of a load: the time budget bounds slices of small entries, while one large picture
-// is decoded in a single slice and sets the floor.
+// entries), once decoding it all and once with everything decoded already, the reel-list
+// lookups by prefix, and a store flush. "max slice ms" is the longest advanceTime of a load: the
+// time budget bounds slices of small entries, while one large picture is decoded in a single
+// slice and sets the floor.
 
 #include "platform/assets/AssetLoader.h"
+#include "platform/assets/DecodeCache.h"
 #include "platform/audio/Sound.h"
 #include "platform/store/Store.h"
 
@@ -61,28 +63,56 @@ const GameSizedSet& gameSet() {
     return set;
 }
 
-void BM_LoadGameSizedSet(benchmark::State& state) {
-    const auto& set = gameSet();
-    double maxSliceMs = 0;
-    int slices = 0;
-    for (auto _ : state) {
-        auto loader = std::make_shared<AssetLoader>();
-        loader->enqueue(set.entries);
-        loader->loadQueue({});
-        while (!loader->finished()) {
-            const auto start = std::chrono::steady_clock::now();
-            loader->advanceTime(1.0 / 60);
-            const std::chrono::duration<double, std::milli> took =
-                std::chrono::steady_clock::now() - start;
-            maxSliceMs = std::max(maxSliceMs, took.count());
-            ++slices;
-        }
-        benchmark::DoNotOptimize(loader->getTexture("icons00"));
+// The slices of the loads timed: the longest one and how many there were.
+struct Slices {
+    double maxMs = 0;
+    int count = 0;
+};
+
+void loadGameSet(Slices& slices) {
+    auto loader = std::make_shared<AssetLoader>();
+    loader->enqueue(gameSet().entries);
+    loader->loadQueue({});
+    while (!loader->finished()) {
+        const auto start = std::chrono::steady_clock::now();
+        loader->advanceTime(1.0 / 60);
+        const std::chrono::duration<double, std::milli> took =
+            std::chrono::steady_clock::now() - start;
+        slices.maxMs = std::max(slices.maxMs, took.count());
+        ++slices.count;
     }
-    state.counters["max slice ms"] = maxSliceMs;
-    state.counters["slices"] = benchmark::Counter(slices, benchmark::Counter::kAvgIterations);
+    benchmark::DoNotOptimize(loader->getTexture("icons00"));
+}
+
+void report(benchmark::State& state, const Slices& slices) {
+    state.counters["max slice ms"] = slices.maxMs;
+    state.counters["slices"] = benchmark::Counter(slices.count, benchmark::Counter::kAvgIterations);
+}
+
+// The first screen's load: nothing of the set decoded before it.
+void BM_LoadGameSizedSet(benchmark::State& state) {
+    gameSet(); // made before the timing
+    Slices slices;
+    for (auto _ : state) {
+        state.PauseTiming();
+        platform::DecodeCache::clear();
+        state.ResumeTiming();
+        loadGameSet(slices);
+    }
+    report(state, slices);
 }
 BENCHMARK(BM_LoadGameSizedSet)->Unit(benchmark::kMillisecond);
+
+// The second screen's load: every picture and sound decoded already, taken from the cache.
+void BM_LoadGameSizedSetDecoded(benchmark::State& state) {
+    Slices warmUp;
+    loadGameSet(warmUp);
+    Slices slices;
+    for (auto _ : state)
+        loadGameSet(slices);
+    report(state, slices);
+}
+BENCHMARK(BM_LoadGameSizedSetDecoded)->Unit(benchmark::kMillisecond);
 
 void BM_ReelNamesByPrefix(benchmark::State& state) {
     auto loader = std::make_shared<AssetLoader>();

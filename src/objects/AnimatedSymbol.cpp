@@ -1,6 +1,6 @@
 #include "objects/AnimatedSymbol.h"
 
-#include "Assets.h"
+#include "assets/Assets.h"
 #include "platform/events/Event.h"
 #include "platform/time/Clock.h"
 

@@ -1,6 +1,6 @@
 #include "objects/infoclass.h"
 
-#include "Assets.h"
+#include "assets/Assets.h"
 #include "platform/text/TextFormat.h"
 
 #include <string_view>

@@ -1,6 +1,6 @@
 #include "screen/BonusGame.h"
 
-#include "EmbeddedAssets.h"
+#include "assets/EmbeddedAssets.h"
 #include "platform/assets/DecodeCache.h"
 
 #include <string>

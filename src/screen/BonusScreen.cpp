@@ -1,6 +1,6 @@
 #include "screen/BonusScreen.h"
 
-#include "Assets.h"
+#include "assets/Assets.h"
 #include "platform/audio/Audio.h"
 #include "platform/display/Sprite3D.h"
 #include "platform/time/Clock.h"

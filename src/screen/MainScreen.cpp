@@ -1,7 +1,7 @@
 // The base game screen's start sequence (logo, loading, start picture) and its scene.
 #include "screen/MainScreen.h"
 
-#include "Assets.h"
+#include "assets/Assets.h"
 #include "platform/assets/AssetLoader.h"
 #include "platform/time/Clock.h"
 #include "platform/time/Timer.h"

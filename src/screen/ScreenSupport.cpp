@@ -1,7 +1,7 @@
 #include "screen/ScreenSupport.h"
 
-#include "Assets.h"
-#include "EmbeddedAssets.h"
+#include "assets/Assets.h"
+#include "assets/EmbeddedAssets.h"
 #include "platform/assets/AssetLoader.h"
 #include "platform/assets/DecodeCache.h"
 #include "platform/display/Stage.h"

@@ -1,7 +1,7 @@
 // The registry's getters: one object per key, built on first request, and clear errors for a
 // key that is unknown or of another kind.
 
-#include "Assets.h"
+#include "assets/Assets.h"
 #include "LoadedSet.h"
 
 #include <gtest/gtest.h>

@@ -65,7 +65,7 @@ TEST_F(EmbedTest, WritesOneIncbinPerFileAndOneTablePerName) {
 }
 
 TEST_F(EmbedTest, ListErrorsNameTheLine) {
-    const std::vector<std::pair<std::string, std::string>> cases = {
+    const std::vector<assettests::ToolErrorCase> cases = {
         {"t picture A a.png\nt movie B b.mp4\n", ":2: unknown kind \"movie\""},
         {"t picture A a.png\nt sound A a.wav\n", ":2: key \"A\" is listed twice in t"},
         {"t atlasxml X x.xml A\n", ":1: \"X\" needs the key of an earlier picture"},
@@ -73,8 +73,7 @@ TEST_F(EmbedTest, ListErrorsNameTheLine) {
         {"t sound S s.wav S\n", ":1: only atlasxml and bmfont"},
         {"t picture A\n", ":1: expected TABLE KIND KEY FILE"},
     };
-    for (const auto& [text, message] : cases)
-        assettests::expectToolError([&] { list(text); }, message);
+    assettests::expectToolErrors(cases, [&](const std::string& text) { list(text); });
 }
 
 TEST_F(EmbedTest, AMissingFileNamesItsKey) {

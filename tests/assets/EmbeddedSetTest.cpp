@@ -1,9 +1,9 @@
 // The embedded set against what the game looks up: every key with its kind, the atlas frame
 // prefixes, the reel picture lists, the fonts and the sounds whose length the game relies on.
 
-#include "EmbeddedAssets.h"
 #include "LoadedSet.h"
 #include "assetkit/Reels.h"
+#include "assets/EmbeddedAssets.h"
 #include "platform/audio/Sound.h"
 #include "platform/text/BitmapFont.h"
 #include "resultsGenerator/KelvoroTables.h"

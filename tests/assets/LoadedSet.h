@@ -2,7 +2,7 @@
 // The whole registry loaded once through the platform's asset loader, shared by the tests of
 // one binary (loading it is the slow part).
 
-#include "EmbeddedAssets.h"
+#include "assets/EmbeddedAssets.h"
 #include "platform/assets/AssetLoader.h"
 
 #include <gtest/gtest.h>

@@ -74,7 +74,7 @@ play p at=10
 }
 
 TEST(Recipe, ErrorsNameTheFileAndLine) {
-    const std::vector<std::pair<std::string, std::string>> cases = {
+    const std::vector<assettests::ToolErrorCase> cases = {
         {"rate 22050\nhit nobody at=0\n", "test.sound:2: no instrument \"nobody\""},
         {std::string(kTone) + "hit t at=0 volume=2\n", "test.sound:4: unknown setting \"volume\""},
         {"instrument t\n  layer sine wobble=3\nend\n", ":2: unknown layer setting \"wobble\""},
@@ -88,8 +88,7 @@ TEST(Recipe, ErrorsNameTheFileAndLine) {
         {"rate 100\n", ":1: rate 8000 to 96000"},
         {"include no_such_file.inc\n", ":1: cannot open"},
     };
-    for (const auto& [text, message] : cases)
-        assettests::expectToolError([&] { parse(text); }, message);
+    assettests::expectToolErrors(cases, [](const std::string& text) { parse(text); });
 }
 
 TEST(Synth, RendersDeterministicallyToTheFixedLengthAndPeak) {

@@ -1,6 +1,6 @@
 #include "objects/HelpHost.h"
 
-#include "Assets.h"
+#include "assets/Assets.h"
 #include "platform/assets/AssetLoader.h"
 #include "platform/time/Clock.h"
 #include "platform/ui/ScrollContainer.h"

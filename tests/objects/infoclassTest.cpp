@@ -1,6 +1,6 @@
 #include "objects/infoclass.h"
 
-#include "Assets.h"
+#include "assets/Assets.h"
 #include "support/Headless.h"
 
 #include <gtest/gtest.h>

@@ -397,6 +397,10 @@ struct Meanwhile {
     void (*act)(harness::GameHarness& h, screen::InGame& top);
 };
 
+void PrintTo(const Meanwhile& meanwhile, std::ostream* os) {
+    *os << meanwhile.name;
+}
+
 class TopGameTurning : public TopGameTest, public ::testing::WithParamInterface<Meanwhile> {
 public:
     static void entry(harness::GameHarness& h, screen::InGame& top, const char* id) {

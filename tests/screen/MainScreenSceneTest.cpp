@@ -1,7 +1,7 @@
 // The base game screen's start sequence and the scene it is ready with.
 #include "MainScreenFixture.h"
 
-#include "Assets.h"
+#include "assets/Assets.h"
 #include "platform/assets/AssetLoader.h"
 #include "platform/store/Store.h"
 

@@ -4,7 +4,7 @@
 // With a help page (0 to 3) the help panel is laid over the start screen at that page; with
 // "reels" three reels over the cabinet start a full spin when the loads are done, and the time
 // counts from the start of that spin.
-#include "Assets.h"
+#include "assets/Assets.h"
 #include "objects/infoclass.h"
 #include "platform/assets/AssetLoader.h"
 #include "screen/block.h"

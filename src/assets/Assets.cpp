@@ -1,6 +1,6 @@
-#include "Assets.h"
+#include "assets/Assets.h"
 
-#include "EmbeddedAssets.h"
+#include "assets/EmbeddedAssets.h"
 #include "platform/assets/DecodeCache.h"
 
 #include <algorithm>

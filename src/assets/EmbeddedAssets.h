@@ -1,7 +1,7 @@
 #pragma once
 // The tables of assets compiled into the program. Their bytes are pulled in at build time from
-// the files that src/assets.cmake generates; the list src/EmbeddedAssets.list says what each
-// table holds and in which order. The bytes live for the whole run.
+// the files that src/assets.cmake generates; the list EmbeddedAssets.list beside this header
+// says what each table holds and in which order. The bytes live for the whole run.
 
 #include "platform/assets/EmbeddedAsset.h"
 

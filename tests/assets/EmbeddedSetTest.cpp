@@ -250,7 +250,8 @@ TEST(EmbeddedSet, GameFontsAreGlyphSheetsWithDescriptorsNamingTheirFonts) {
     }
 }
 
-TEST(EmbeddedSet, HelpFontIsATrueTypeFaceWithItalianLetters) {
+// The help texts and the bonus prizes stand beside artwork lettered in bold: their face is bold.
+TEST(EmbeddedSet, HelpFontIsABoldTrueTypeFaceWithItalianLetters) {
     ASSERT_EQ(helpFont().size(), 1u);
     const EmbeddedAsset& face = helpFont()[0];
     EXPECT_EQ(face.key, "Arial");
@@ -261,6 +262,8 @@ TEST(EmbeddedSet, HelpFontIsATrueTypeFaceWithItalianLetters) {
     ASSERT_NE(font, nullptr) << TTF_GetError();
     for (Uint16 c : {Uint16('A'), Uint16(0xE8), Uint16(0xF9)})
         EXPECT_TRUE(TTF_GlyphIsProvided(font, c)) << c;
+    const char* style = TTF_FontFaceStyleName(font);
+    EXPECT_STREQ(style ? style : "", "Bold");
     TTF_CloseFont(font);
     TTF_Quit();
 }

@@ -457,7 +457,8 @@ TEST_P(BonusRun, RendersTheTilesTheHoppingCursorAndThePrize) {
     ASSERT_NE(h().render(), nullptr);
     const std::uint32_t lastTileBare = pixel(1166, 750);
     const Point hop7 = cursorAt(7);
-    const float frameX = hop7.x + bonus().cursor().width() / 2, frameY = hop7.y + 3;
+    // A point on the top edge of the cursor's lit frame.
+    const float frameX = hop7.x + bonus().cursor().width() / 2, frameY = hop7.y + 16;
 
     advanceTo(1600);
     EXPECT_TRUE(h().savePng(name + "_tiles.png"));

@@ -30,7 +30,6 @@ public:
     // the box, is scaled down uniformly to the box's width, aligned as the format says. Text
     // that fits is laid out exactly as with wrapping.
     void setShrinkToFit(bool on);
-    bool shrinksToFit() const { return shrinkToFit_; }
     // Width and height set the box, not the scale.
     void setWidth(float v) override;
     void setHeight(float v) override;

@@ -8,10 +8,8 @@
 #include "platform/text/TextField.h"
 #include "screenchange/NavigationEvent.h"
 
-#include <cmath>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,7 +19,7 @@ namespace {
 using basegame::BaseGameTest;
 using platform::TextField;
 
-// A display as the player sees it: its name, the field, and the value it must show.
+// A display as the player sees it: its name and its text field.
 struct Shown {
     std::string_view display;
     const TextField* field;
@@ -42,7 +40,7 @@ float oneLineHeight(const TextField& field) {
     return probe.textBounds().height;
 }
 
-// One line, inside the box, centred across it, with the ink not above the box's middle band.
+// The value on one line, inside the box, centred across it.
 void expectFitsItsBox(const Shown& shown, std::int64_t value) {
     SCOPED_TRACE(std::string(shown.display) + " showing " + wholeText(value));
     const TextField& f = *shown.field;

@@ -84,6 +84,7 @@ BonusScreen::BonusScreen(const BonusRules& rules) : rules_(rules) {
 void BonusScreen::Init() {
     tf = platform::TextFormat{.font = "Arial", .size = 50, .color = 0xFFFFFF};
     textField1 = std::make_shared<platform::TextField>(kTextWidth, kTextHeight, "", tf);
+    textField1->setShrinkToFit(true); // a prize of any size on one line in the box
 
     bonbon1 =
         std::make_shared<platform::MovieClip>(Assets::getAtloso()->textures("bonu"), kClipFps);

@@ -62,6 +62,7 @@ void InGame::InitScene() {
     tf3 = {"font2", kTextSize, WHITE, platform::HAlign::Center, platform::VAlign::Center};
     const auto field = [](platform::TextFormat format, float x, std::string name) {
         auto f = std::make_shared<platform::TextField>(kFieldWidth, kFieldHeight, "", format);
+        f->setShrinkToFit(true); // six digits and more would break onto a second line
         f->setPosition(x, kFieldsY);
         f->setName(std::move(name));
         return f;

@@ -64,6 +64,7 @@ std::shared_ptr<platform::TextField> counterText(platform::TextFormat format, fl
                                                  std::string text) {
     auto field = std::make_shared<platform::TextField>(kTextWidth, kTextHeight, std::move(text),
                                                        std::move(format));
+    field->setShrinkToFit(true); // nine digits and a sign stay on one line in the box
     field->setPosition(x, y);
     return field;
 }

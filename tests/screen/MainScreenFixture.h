@@ -5,6 +5,7 @@
 // whose first results are the ones a test needs.
 
 #include "platform/audio/Audio.h"
+#include "platform/store/Store.h"
 #include "resultsGenerator/BLACKBOX.h"
 #include "screen/MainScreen.h"
 #include "support/GameHarness.h"
@@ -13,6 +14,8 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,6 +34,24 @@ inline constexpr double kSpinMs = 3000;
 
 // True when the engine's results from a fresh reset are the ones wanted.
 using Outcome = std::function<bool(IKelvoroResultsGenerator&)>;
+
+// Empties `folder` and leaves in it a store "tarvelinapp" holding those counters, for a game
+// started on that folder to restore.
+inline void writeStore(const std::filesystem::path& folder, std::int64_t points, std::int64_t coins,
+                       std::int64_t record) {
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    setenv("TARVELIN_STORE_DIR", folder.c_str(), 1);
+    platform::Store::closeAll();
+    {
+        auto store = platform::Store::open("tarvelinapp");
+        store->set("credits", points);
+        store->set("l", coins);
+        store->set("highs", record);
+        store->flush();
+    }
+    platform::Store::closeAll();
+}
 
 // The first seed from which the engine gives the wanted results.
 inline std::uint32_t seedFor(const Outcome& wanted, std::uint32_t from = 1) {

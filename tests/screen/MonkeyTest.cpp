@@ -599,18 +599,7 @@ Stats runFromStore(const char* name, std::uint32_t seed, std::uint32_t engineSee
                    std::int64_t points, std::int64_t coins, std::int64_t record) {
     const auto folder =
         std::filesystem::temp_directory_path() / ("tarvelin-monkey-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    setenv("TARVELIN_STORE_DIR", folder.c_str(), 1);
-    platform::Store::closeAll();
-    {
-        auto store = platform::Store::open("tarvelinapp");
-        store->set("credits", points);
-        store->set("l", coins);
-        store->set("highs", record);
-        store->flush();
-    }
-    platform::Store::closeAll();
+    basegame::writeStore(folder, points, coins, record);
     Stats stats;
     {
         Monkey monkey(seed, {folder, seed, engineSeed});

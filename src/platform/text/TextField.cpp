@@ -5,8 +5,10 @@
 
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -93,7 +95,28 @@ struct Line {
                 return it->x + it->glyph->xAdvance;
         return 0;
     }
+    // What the line covers from its pen start: its advance and every glyph's ink.
+    std::pair<float, float> extent() const {
+        float left = 0, right = width();
+        for (const auto& placed : glyphs) {
+            const Glyph& g = *placed.glyph;
+            if (g.width <= 0 || g.height <= 0)
+                continue;
+            left = std::min(left, placed.x + g.xOffset);
+            right = std::max(right, placed.x + g.xOffset + g.width);
+        }
+        return {left, right};
+    }
 };
+
+float widestExtent(const std::vector<Line>& lines) {
+    float widest = 0;
+    for (const Line& line : lines) {
+        const auto [left, right] = line.extent();
+        widest = std::max(widest, right - left);
+    }
+    return widest;
+}
 
 // Greedy word wrap: a line breaks at its last space, or inside a word wider than the box.
 std::vector<Line> wrapLines(const BitmapFont& font, const std::u32string& text, float maxWidth) {
@@ -161,6 +184,13 @@ void TextField::setFormat(TextFormat format) {
     }
 }
 
+void TextField::setShrinkToFit(bool on) {
+    if (on != shrinkToFit_) {
+        shrinkToFit_ = on;
+        invalidate();
+    }
+}
+
 void TextField::setWidth(float v) {
     if (v != boxWidth_) {
         boxWidth_ = v;
@@ -206,12 +236,23 @@ void TextField::refresh() const {
             return;
         name = registry.trueType.front().first;
     }
-    renderTrueType(name);
+    if (shrinkToFit_)
+        renderTrueTypeToFit(name);
+    else
+        renderTrueType(name);
 }
 
 void TextField::layOutBitmap(const BitmapFont& font) const {
-    const float scale = format_.size / font.size();
-    const std::vector<Line> lines = wrapLines(font, decodeUtf8(text_), boxWidth_ / scale);
+    float scale = format_.size / font.size();
+    const float wrapWidth =
+        shrinkToFit_ ? std::numeric_limits<float>::infinity() : boxWidth_ / scale;
+    const std::vector<Line> lines = wrapLines(font, decodeUtf8(text_), wrapWidth);
+    // Text that fits keeps the layout of a wrapping field; wider text is scaled to the box and
+    // its ink aligned in it.
+    const float widest = widestExtent(lines) * scale;
+    const bool shrunk = shrinkToFit_ && widest > boxWidth_;
+    if (shrunk)
+        scale *= boxWidth_ / widest;
     const float lineHeight = font.lineHeight() * scale;
     float top =
         alignOffset(boxHeight_ - lineHeight * static_cast<float>(lines.size()), format_.vertical);
@@ -219,7 +260,12 @@ void TextField::layOutBitmap(const BitmapFont& font) const {
     const float rootX = static_cast<float>(picture.region().x - picture.drawOffsetX());
     const float rootY = static_cast<float>(picture.region().y - picture.drawOffsetY());
     for (const Line& line : lines) {
-        const float left = alignOffset(boxWidth_ - line.width() * scale, format_.horizontal);
+        float left = alignOffset(boxWidth_ - line.width() * scale, format_.horizontal);
+        if (shrunk) {
+            const auto [inkLeft, inkRight] = line.extent();
+            left = alignOffset(boxWidth_ - (inkRight - inkLeft) * scale, format_.horizontal) -
+                   inkLeft * scale;
+        }
         for (const auto& placed : line.glyphs) {
             const Glyph& g = *placed.glyph;
             if (g.width <= 0 || g.height <= 0)
@@ -233,24 +279,73 @@ void TextField::layOutBitmap(const BitmapFont& font) const {
     picture_ = font.texture();
 }
 
+namespace {
+
+int pointSize(float size) {
+    return std::max(1, static_cast<int>(std::lround(size)));
+}
+
+int wrappedAlign(HAlign a) {
+    return a == HAlign::Left     ? TTF_WRAPPED_ALIGN_LEFT
+           : a == HAlign::Center ? TTF_WRAPPED_ALIGN_CENTER
+                                 : TTF_WRAPPED_ALIGN_RIGHT;
+}
+
+// Renders white text, broken at `wrap` pixels (0: at newlines only).
+SDL_Surface* renderWhite(TTF_Font* font, const std::string& text, HAlign align, Uint32 wrap) {
+    TTF_SetFontWrappedAlign(font, wrappedAlign(align));
+    return TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, wrap);
+}
+
+} // namespace
+
 void TextField::renderTrueType(const std::string& fontName) const {
-    TTF_Font* font =
-        fonts().open(fontName, std::max(1, static_cast<int>(std::lround(format_.size))));
+    TTF_Font* font = fonts().open(fontName, pointSize(format_.size));
     if (!font)
         return;
-    TTF_SetFontWrappedAlign(font, format_.horizontal == HAlign::Left     ? TTF_WRAPPED_ALIGN_LEFT
-                                  : format_.horizontal == HAlign::Center ? TTF_WRAPPED_ALIGN_CENTER
-                                                                         : TTF_WRAPPED_ALIGN_RIGHT);
     const Uint32 wrap = boxWidth_ >= 1 ? static_cast<Uint32>(boxWidth_) : 0;
-    SDL_Surface* surface =
-        TTF_RenderUTF8_Blended_Wrapped(font, text_.c_str(), SDL_Color{255, 255, 255, 255}, wrap);
+    if (SDL_Surface* surface = renderWhite(font, text_, format_.horizontal, wrap))
+        placeRendered(surface);
+}
+
+// The text on its own lines at the format's size when it fits the box, else rendered again at
+// smaller sizes until it does (and scaled down when even the smallest is too wide).
+void TextField::renderTrueTypeToFit(const std::string& fontName) const {
+    int points = pointSize(format_.size);
+    TTF_Font* font = fonts().open(fontName, points);
+    if (!font)
+        return;
+    SDL_Surface* surface = renderWhite(font, text_, format_.horizontal, 0);
     if (!surface)
         return;
+    if (static_cast<float>(surface->w) <= boxWidth_) {
+        SDL_FreeSurface(surface);
+        renderTrueType(fontName); // exactly what a wrapping field shows
+        return;
+    }
+    // A first guess from the width, then one point smaller at a time.
+    int guess =
+        static_cast<int>(static_cast<float>(points) * boxWidth_ / static_cast<float>(surface->w));
+    while (static_cast<float>(surface->w) > boxWidth_ && points > 1) {
+        points = std::clamp(guess, 1, points - 1);
+        guess = points - 1;
+        TTF_Font* smaller = fonts().open(fontName, points);
+        SDL_Surface* again = smaller ? renderWhite(smaller, text_, format_.horizontal, 0) : nullptr;
+        if (!again)
+            break;
+        SDL_FreeSurface(surface);
+        surface = again;
+    }
+    placeRendered(surface);
+}
+
+void TextField::placeRendered(SDL_Surface* surface) const {
     picture_ = Texture::fromSurface(surface, "text");
     const float w = static_cast<float>(picture_->width());
     const float h = static_cast<float>(picture_->height());
-    pieces_.push_back({{alignOffset(boxWidth_ - w, format_.horizontal),
-                        alignOffset(boxHeight_ - h, format_.vertical), w, h},
+    const float k = shrinkToFit_ && w > boxWidth_ ? boxWidth_ / w : 1;
+    pieces_.push_back({{alignOffset(boxWidth_ - w * k, format_.horizontal),
+                        alignOffset(boxHeight_ - h * k, format_.vertical), w * k, h * k},
                        {0, 0, w, h}});
 }
 

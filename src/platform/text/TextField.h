@@ -2,7 +2,8 @@
 // A box of text: word-wrapped UTF-8 set in a registered font and aligned in the box. Bitmap
 // fonts draw glyph quads from their picture, scaled to the size and tinted by the colour;
 // TrueType fonts are rendered through SDL_ttf into a picture made again only when the text, the
-// format, the box or the registered fonts change. Text is clipped to the box.
+// format, the box or the registered fonts change. Text is clipped to the box. A field that
+// shrinks to fit never wraps: text wider than the box is set smaller, to the box's width.
 
 #include "platform/display/DisplayObject.h"
 #include "platform/text/BitmapFont.h"
@@ -12,6 +13,8 @@
 #include <span>
 #include <string>
 #include <vector>
+
+struct SDL_Surface;
 
 namespace platform {
 
@@ -23,6 +26,10 @@ public:
     void setText(std::string text);
     const TextFormat& format() const { return format_; }
     void setFormat(TextFormat format);
+    // On: the text stays on its lines (only a newline breaks one) and, when it is wider than
+    // the box, is scaled down uniformly to the box's width, aligned as the format says. Text
+    // that fits is laid out exactly as with wrapping.
+    void setShrinkToFit(bool on);
     // Width and height set the box, not the scale.
     void setWidth(float v) override;
     void setHeight(float v) override;
@@ -49,11 +56,14 @@ private:
     void refresh() const;
     void layOutBitmap(const BitmapFont& font) const;
     void renderTrueType(const std::string& fontName) const;
+    void renderTrueTypeToFit(const std::string& fontName) const;
+    void placeRendered(SDL_Surface* surface) const;
     void invalidate() { laidOutFor_ = 0; }
 
     std::string text_;
     TextFormat format_;
     float boxWidth_, boxHeight_;
+    bool shrinkToFit_ = false;
     // Layout cache, rebuilt when stale.
     mutable std::uint64_t laidOutFor_ = 0;
     mutable TexturePtr picture_; // the font picture or the rendered text

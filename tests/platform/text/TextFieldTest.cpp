@@ -1,9 +1,12 @@
 #include "TestFont.h"
 
+#include "platform/display/Stage.h"
+#include "platform/render/Renderer.h"
 #include "platform/text/TextField.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -113,6 +116,98 @@ TEST_F(TextFieldTest, TrueTypeTextIsAlignedAndWrappedInTheBox) {
     const Rect wrapped = centred.textBounds();
     EXPECT_LE(wrapped.width, 60);
     EXPECT_GT(wrapped.height, 2 * one.height);
+}
+
+struct FitCase {
+    const char* what;
+    const char* text;
+    float size;
+    HAlign h;
+    Rect expected;
+};
+
+TEST_F(TextFieldTest, ShrinkingToFitKeepsOneLineAndScalesItToTheBoxWidth) {
+    // Box 100 x 50. At size 20 a cell is 16 x 20, advance 16; the line is 24 high.
+    const FitCase cases[] = {
+        {"fits: as a wrapping field lays it out", "AB", 10, HAlign::Center, {42, 20, 16, 10}},
+        {"exactly the box's width",
+         "ABCDEFGH",
+         15.625f,
+         HAlign::Center,
+         {0, 17.1875f, 100, 15.625f}},
+        // 128 wide at size 20: scaled by 100 / 128, the line centred in the box's height.
+        {"too wide: scaled, centred", "ABCDEFGH", 20, HAlign::Center, {0, 17.1875f, 100, 15.625f}},
+        {"too wide, left", "ABCDEFGH", 20, HAlign::Left, {0, 17.1875f, 100, 15.625f}},
+        {"too wide, right", "ABCDEFGH", 20, HAlign::Right, {0, 17.1875f, 100, 15.625f}},
+        // Spaces do not break the line: "AB CD EFGH" is 160 wide at size 20.
+        {"spaces stay on the line", "AB CD EFGH", 20, HAlign::Center, {0, 18.75f, 100, 12.5f}},
+    };
+    for (const auto& c : cases) {
+        TextField field(100, 50, c.text, cells(c.size, c.h, VAlign::Center));
+        field.setShrinkToFit(true);
+        const Rect got = field.textBounds();
+        EXPECT_NEAR(got.x, c.expected.x, 1e-3) << c.what;
+        EXPECT_NEAR(got.y, c.expected.y, 1e-3) << c.what;
+        EXPECT_NEAR(got.width, c.expected.width, 1e-3) << c.what;
+        EXPECT_NEAR(got.height, c.expected.height, 1e-3) << c.what;
+    }
+}
+
+TEST_F(TextFieldTest, ShrinkingToFitIsUndoneWhenTurnedOff) {
+    TextField field(30, 50, "ABCDEFGH", cells());
+    field.setShrinkToFit(true);
+    EXPECT_FLOAT_EQ(field.textBounds().width, 30);
+    field.setShrinkToFit(false); // wraps again: three lines of at most three cells
+    EXPECT_EQ(field.textBounds(), (Rect{0, 1, 24, 34}));
+}
+
+TEST_F(TextFieldTest, TrueTypeTextShrinksToTheBoxOnOneLine) {
+    const auto bytes = systemFont();
+    TextField::registerTrueTypeFont("DejaVu", bytes);
+    const TextFormat format{"DejaVu", 50, 0xFFFFFF, HAlign::Center, VAlign::Center};
+    TextField one(180, 80, "8", format);
+    const float lineHeight = one.textBounds().height;
+    for (const char* text : {"123456789", "-123456789", "1234567890123"}) {
+        TextField field(180, 80, text, format);
+        field.setShrinkToFit(true);
+        const Rect got = field.textBounds();
+        EXPECT_GE(got.x, 0) << text;
+        EXPECT_LE(got.right(), 180) << text;
+        EXPECT_GT(got.width, 150) << text << ": set only as small as it must";
+        EXPECT_LE(got.height, lineHeight) << text << ": one line";
+        EXPECT_NEAR(got.x + got.width / 2, 90, 1) << text;
+        EXPECT_NEAR(got.y + got.height / 2, 40, 1) << text;
+    }
+}
+
+// The pixels of a stage holding one field, drawn by the software renderer.
+std::vector<unsigned char> pixelsOf(const std::shared_ptr<TextField>& field) {
+    auto stage = std::make_shared<Stage>(400, 200);
+    field->setPosition(20, 30);
+    stage->addChild(field);
+    auto renderer = Renderer::createSoftware(400, 200);
+    SDL_Surface* out = renderer ? renderer->renderToSurface(*stage) : nullptr;
+    if (!out)
+        return {};
+    const auto* bytes = static_cast<const unsigned char*>(out->pixels);
+    return {bytes, bytes + out->pitch * out->h};
+}
+
+TEST_F(TextFieldTest, TextThatFitsDrawsTheSamePixelsWhetherItShrinksToFitOrWraps) {
+    const auto bytes = systemFont();
+    TextField::registerTrueTypeFont("DejaVu", bytes);
+    const TextFormat formats[] = {cells(20, HAlign::Center, VAlign::Center),
+                                  {"DejaVu", 50, 0xFFFF00, HAlign::Center, VAlign::Center}};
+    for (const auto& format : formats) {
+        for (const char* text : {"0", "10000", "-50"}) {
+            auto wraps = std::make_shared<TextField>(180, 80, text, format);
+            auto fits = std::make_shared<TextField>(180, 80, text, format);
+            fits->setShrinkToFit(true);
+            const auto expected = pixelsOf(wraps);
+            ASSERT_FALSE(expected.empty());
+            EXPECT_TRUE(expected == pixelsOf(fits)) << format.font << " " << text;
+        }
+    }
 }
 
 struct MalformedCase {

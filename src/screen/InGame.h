@@ -113,9 +113,13 @@ public:
     // Saves the counters while in play, the stake always, and flushes (the application's
     // deactivation); nothing before the store is open.
     void onExit();
-    // The same save at the moments the counters settle (a spin paid, a bonus prize in, a
-    // record), only while in play.
+    // The same save at the moments the counters settle (a spin paid, a bonus prize drawn or
+    // paid, a record), only while in play. The steps that settle the counters call it through
+    // settle_.
     void saveSettled();
+    // The drawn bonus prize that the points will receive at the hand-back, 0 when none is due;
+    // the store's points include it.
+    std::int32_t prizeOwed() const;
     // The application's activation: changes nothing.
     void activen2() {}
 
@@ -201,6 +205,7 @@ private:
     // The end of a spin (InGameEndSpin.cpp).
     void writeLineStates();
     void TestAgain1();
+    void drawBonusPrize();
     void transfer();
     void showRecordButton(bool shown);
     // The win-line show (InGameWinShow.cpp).
@@ -233,10 +238,12 @@ private:
 
     bool inPlay_ = false;
     bool built_ = false;
+    bool bonusPending_ = false;
     std::optional<Stake> stake;
     std::shared_ptr<ITopGameSpinResults> Ispin1;
     std::shared_ptr<ITopGameBonusResults> Ibonus;
     DeactivationListener deactivation_;
+    SettleSteps settle_{[this] { saveSettled(); }};
 };
 
 template <class F> platform::Listener InGame::whileAlive(F f) {

@@ -223,9 +223,13 @@ public:
     // store has been opened.
     void onExit();
     // Saves the counters at a moment where they have settled (the end of a spin or a nudge,
-    // collect, record, reset, the bonus prize paid, the return from the top game), so that a
-    // crash keeps them; only while this screen holds them. `age` is left alone.
+    // collect, record, reset, a bonus prize drawn or paid, the return from the top game), so that
+    // a crash keeps them; only while this screen holds them. `age` is left alone. The steps that
+    // settle the counters call it through settle_.
     void saveSettled();
+    // The drawn bonus prize that the points will receive at the hand-back, 0 when none is due;
+    // the store's points include it.
+    std::int32_t prizeOwed() const;
 
     // --- entries from the screen manager ---
     // Does nothing.
@@ -348,6 +352,7 @@ private:
     // From the dispatch of "play" or "play2" until the return from the top game.
     bool leaving_ = false;
     DeactivationListener deactivation_;
+    SettleSteps settle_{[this] { saveSettled(); }};
     // The win blink's timer chain.
     std::shared_ptr<platform::Timer> blink_;
 };

@@ -117,9 +117,6 @@ public:
     // paid, a record), only while in play. The steps that settle the counters call it through
     // settle_.
     void saveSettled();
-    // The drawn bonus prize that the points will receive at the hand-back, 0 when none is due;
-    // the store's points include it.
-    std::int32_t prizeOwed() const;
     // The application's activation: changes nothing.
     void activen2() {}
 
@@ -223,9 +220,14 @@ private:
     void startPointsRefresh();
     // Helpers shared by the parts.
     void setControls(bool enabled);
+    // Writes the counters while in play (the points with a prize owed), the stake always, and
+    // flushes.
+    void writeStore();
+    // The drawn bonus prize that the points will receive at the hand-back, 0 when none is due;
+    // the store's points include it.
+    std::int32_t prizeOwed() const;
     // In play with the reels standing: the only time a spin may start or the player may leave,
     // so that each spin takes one stake, draws one record and is settled once, in play.
-    void writeStore();
     bool idleInPlay() const;
     // Spin, bet, collect and line come back only then: never on a screen that has left or
     // while a spin turns, whatever entry or step of the win-line show asks for them.

@@ -227,9 +227,6 @@ public:
     // a crash keeps them; only while this screen holds them. `age` is left alone. The steps that
     // settle the counters call it through settle_.
     void saveSettled();
-    // The drawn bonus prize that the points will receive at the hand-back, 0 when none is due;
-    // the store's points include it.
-    std::int32_t prizeOwed() const;
 
     // --- entries from the screen manager ---
     // Does nothing.
@@ -321,8 +318,11 @@ private:
     void triggerBonus(double delayMs);
     void askBonusPrize();
     void storeWhole(std::string_view key, double value);
-    // Writes credits, bet, l and highs, and flushes.
+    // Writes credits (with a prize owed), bet, l and highs, and flushes.
     void writeCounters();
+    // The drawn bonus prize that the points will receive at the hand-back, 0 when none is due;
+    // the store's points include it.
+    std::int32_t prizeOwed() const;
     void showPoints();
     void showCoins();
     void showRecord();

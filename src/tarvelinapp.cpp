@@ -11,10 +11,31 @@
 
 #include <SDL.h>
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
+#include <signal.h>
 
 namespace {
+
+// SDL turns SIGTERM (and SIGINT) into a quit, on which the game saves. A hangup or a quit from
+// the terminal ends the game the same way; only raise() is called here, which is safe in a
+// signal handler.
+extern "C" void quitAsTerminated(int) {
+    std::raise(SIGTERM);
+}
+
+// Called once SDL has installed its own handlers. A pipe closed under the game (a log reader
+// gone, the sound server's socket) fails that write and nothing more.
+void endOnHangupAndQuitSignals() {
+    std::signal(SIGPIPE, SIG_IGN);
+    struct sigaction forward {};
+    forward.sa_handler = quitAsTerminated;
+    sigemptyset(&forward.sa_mask);
+    forward.sa_flags = SA_RESTART;
+    sigaction(SIGHUP, &forward, nullptr);
+    sigaction(SIGQUIT, &forward, nullptr);
+}
 
 class tarvelinapp {
 public:
@@ -24,6 +45,7 @@ public:
         if (!app_.ready()) {
             return; // run() says so and fails
         }
+        endOnHangupAndQuitSignals();
         app_.stage().addEventListener(platform::events::RESIZE, this, &tarvelinapp::resizeStage);
         platform::Audio::open();
         platform::Audio::setTimeSource([] { return platform::Clock::main().now(); });

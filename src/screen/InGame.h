@@ -113,8 +113,9 @@ public:
     // Saves the counters while in play, the stake always, and flushes (the application's
     // deactivation); nothing before the store is open.
     void onExit();
-    // The same save at the moments the counters settle (a spin paid, a bonus prize in, a
-    // record), only while in play.
+    // The same save at the moments the counters settle (a spin paid, a bonus prize drawn or
+    // paid, a record), only while in play. The steps that settle the counters call it through
+    // settle_.
     void saveSettled();
     // The application's activation: changes nothing.
     void activen2() {}
@@ -201,6 +202,7 @@ private:
     // The end of a spin (InGameEndSpin.cpp).
     void writeLineStates();
     void TestAgain1();
+    void drawBonusPrize();
     void transfer();
     void showRecordButton(bool shown);
     // The win-line show (InGameWinShow.cpp).
@@ -218,9 +220,14 @@ private:
     void startPointsRefresh();
     // Helpers shared by the parts.
     void setControls(bool enabled);
+    // Writes the counters while in play (the points with a prize owed), the stake always, and
+    // flushes.
+    void writeStore();
+    // The drawn bonus prize that the points will receive at the hand-back, 0 when none is due;
+    // the store's points include it.
+    std::int32_t prizeOwed() const;
     // In play with the reels standing: the only time a spin may start or the player may leave,
     // so that each spin takes one stake, draws one record and is settled once, in play.
-    void writeStore();
     bool idleInPlay() const;
     // Spin, bet, collect and line come back only then: never on a screen that has left or
     // while a spin turns, whatever entry or step of the win-line show asks for them.
@@ -233,10 +240,12 @@ private:
 
     bool inPlay_ = false;
     bool built_ = false;
+    bool bonusPending_ = false;
     std::optional<Stake> stake;
     std::shared_ptr<ITopGameSpinResults> Ispin1;
     std::shared_ptr<ITopGameBonusResults> Ibonus;
     DeactivationListener deactivation_;
+    SettleSteps settle_{[this] { saveSettled(); }};
 };
 
 template <class F> platform::Listener InGame::whileAlive(F f) {

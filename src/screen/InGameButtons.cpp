@@ -42,12 +42,12 @@ void InGame::saveme() {
     if (!inPlay_) {
         return;
     }
+    const auto settled = settle_.step();
     highs = wholeInt32(l);
     l = kStartCoins;
     showCount(m_TextField, l);
     showCount(icreditxt, highs);
     savehigh->setVisible(false);
-    saveSettled();
 }
 
 void InGame::informer() {

@@ -24,6 +24,7 @@ constexpr int kCountUpTicks = 100;
 } // namespace
 
 void InGame::onEndRotation() {
+    const auto settled = settle_.step();
     enableControls();
     credits = wholeInt32(double(credits) + double(Ispin1->totalWinnings()));
     showCount(creditxt, credits);
@@ -36,8 +37,7 @@ void InGame::onEndRotation() {
         mywinmusic08(Ispin1->winlineWins().size());
     }
     if (Ispin1->hasScatterWin()) {
-        Ibonus = outcomes.bonus(*stake);
-        p1 = wholeInt32(double(Ibonus->prizeValue()));
+        drawBonusPrize();
         screenchange::NavigationEvent::send(*this, "playBonus2");
     }
     if (credits == 0 && !Ispin1->hasScatterWin() && !Ispin1->hasWinlines()) {
@@ -46,7 +46,14 @@ void InGame::onEndRotation() {
     transfer();
     showCount(icreditxt, highs);
     showRecordButton(l > highs);
-    saveSettled();
+}
+
+void InGame::drawBonusPrize() {
+    // The engine has decided the prize: from here on the store holds the points with it.
+    const auto settled = settle_.step();
+    Ibonus = outcomes.bonus(*stake);
+    p1 = wholeInt32(double(Ibonus->prizeValue()));
+    bonusPending_ = true;
 }
 
 void InGame::writeLineStates() {
@@ -78,6 +85,7 @@ void InGame::TestAgain1() {
 }
 
 void InGame::transfer() {
+    const auto settled = settle_.step();
     // One block per spin; a larger surplus waits for the next spin.
     if (transferOneBlock(l, credits)) {
         cashreg();

@@ -58,11 +58,14 @@ void InGame::runit() {
 }
 
 void InGame::runit5() {
+    // The screen manager has added the prize to the points, which the store has held since the
+    // prize was drawn.
+    const auto settled = settle_.step();
+    bonusPending_ = false;
     showCount(creditxt, credits);
     if (built_) {
         spin_btn->setVisible(true);
     }
-    saveSettled(); // the bonus prize is in
 }
 
 void InGame::paying() {

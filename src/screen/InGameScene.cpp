@@ -157,9 +157,13 @@ void InGame::saveSettled() {
     }
 }
 
+std::int32_t InGame::prizeOwed() const {
+    return bonusPending_ ? p1 : 0;
+}
+
 void InGame::writeStore() {
     if (inPlay_) {
-        newsave->set("credits", credits);
+        newsave->set("credits", addCounters(credits, prizeOwed()));
         newsave->set("l", wholeInt64(l));
         newsave->set("highs", highs);
     }

@@ -331,6 +331,10 @@ void MainScreen::onSpinTouched() {
 }
 
 void MainScreen::onMatrixStopped() {
+    if (endHandler_ == EndHandler::onEndRotation1231) {
+        return onEndRotation1231(); // a pause: no money moves
+    }
+    const auto settled = settle_.step();
     switch (endHandler_) {
     case EndHandler::onEndRotation:
         onEndRotation();
@@ -342,9 +346,8 @@ void MainScreen::onMatrixStopped() {
         onEndRotationnudge();
         break;
     case EndHandler::onEndRotation1231:
-        return onEndRotation1231(); // a pause: no money moves
+        break;
     }
-    saveSettled();
 }
 
 movingcontrols& MainScreen::controller(int reel) const {

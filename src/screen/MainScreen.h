@@ -223,8 +223,9 @@ public:
     // store has been opened.
     void onExit();
     // Saves the counters at a moment where they have settled (the end of a spin or a nudge,
-    // collect, record, reset, the bonus prize paid, the return from the top game), so that a
-    // crash keeps them; only while this screen holds them. `age` is left alone.
+    // collect, record, reset, a bonus prize drawn or paid, the return from the top game), so that
+    // a crash keeps them; only while this screen holds them. `age` is left alone. The steps that
+    // settle the counters call it through settle_.
     void saveSettled();
 
     // --- entries from the screen manager ---
@@ -317,8 +318,11 @@ private:
     void triggerBonus(double delayMs);
     void askBonusPrize();
     void storeWhole(std::string_view key, double value);
-    // Writes credits, bet, l and highs, and flushes.
+    // Writes credits (with a prize owed), bet, l and highs, and flushes.
     void writeCounters();
+    // The drawn bonus prize that the points will receive at the hand-back, 0 when none is due;
+    // the store's points include it.
+    std::int32_t prizeOwed() const;
     void showPoints();
     void showCoins();
     void showRecord();
@@ -348,6 +352,7 @@ private:
     // From the dispatch of "play" or "play2" until the return from the top game.
     bool leaving_ = false;
     DeactivationListener deactivation_;
+    SettleSteps settle_{[this] { saveSettled(); }};
     // The win blink's timer chain.
     std::shared_ptr<platform::Timer> blink_;
 };

@@ -18,6 +18,7 @@ void MainScreen::disposeTemporarily() {}
 
 void MainScreen::initialize() {
     leaving_ = false;
+    const auto settled = settle_.step(); // the counters the top game handed back
     rnfi->setEnabled(true);
     if (credits > 0) {
         line27->setEnabled(true);
@@ -26,7 +27,6 @@ void MainScreen::initialize() {
     }
     slideTo(*this, 0);
     gameOverCheck();
-    saveSettled(); // the counters the top game handed back
 }
 
 void MainScreen::runit() {
@@ -57,13 +57,14 @@ void MainScreen::forchange() {
 }
 
 void MainScreen::forchange2() {
-    // The screen manager has added the prize to the points.
+    // The screen manager has added the prize to the points, which the store has held since the
+    // prize was drawn.
+    const auto settled = settle_.step();
     bonusPending_ = false;
     tom0 = soundTimer(1, 1, "N1s", 1, 2, 3000);
     lol = 0;
     showPoints();
     showCoins();
-    saveSettled();
 }
 
 void MainScreen::runit2() {
@@ -104,6 +105,7 @@ void MainScreen::mytev() {
 }
 
 void MainScreen::switchToTopGame() {
+    settle_.flush(); // up to here the counters are this screen's to save
     leaving_ = true;
     screenchange::NavigationEvent::send(*this, "play");
     slideOut(kSwitchDelaySeconds);

@@ -40,6 +40,7 @@ void MainScreen::showNudges() {
 }
 
 void MainScreen::payLineWin(const IBaseGameSpinResults& record) {
+    const auto settled = settle_.step();
     credits = addCounters(credits, wholeInt32(record.winlineWins().front()->amountWon()));
     showPoints();
 }
@@ -52,7 +53,6 @@ void MainScreen::settleLineWin(const IBaseGameSpinResults& record) {
     winhighlight();
     payLineWin(record);
     if (!line27->enabled()) {
-        saveSettled(); // the win is the base game's until the switch
         switchToTopGame();
     }
 }
@@ -68,12 +68,15 @@ void MainScreen::triggerBonus(double delayMs) {
 }
 
 void MainScreen::askBonusPrize() {
+    // The engine has decided the prize: from here on the store holds the points with it.
+    const auto settled = settle_.step();
     Ibonus = BLACKBOX().getBaseGameBonusResults(stake);
     p1 = Ibonus->prizeValue();
     bonusPending_ = true;
 }
 
 void MainScreen::paying() {
+    const auto settled = settle_.step();
     cashreg();
     l += credits;
     showCoins();
@@ -81,7 +84,6 @@ void MainScreen::paying() {
     showPoints();
     line27->setEnabled(false);
     rnfi->setEnabled(false);
-    saveSettled();
 }
 
 void MainScreen::cashreg() {
@@ -108,12 +110,12 @@ void MainScreen::gameOverCheck() {
 }
 
 void MainScreen::resetgamenow() {
+    const auto settled = settle_.step();
     l = kStartCoins;
     showCoins();
     background->setAlpha(1);
     background2->setVisible(false);
     newreset->setVisible(false);
-    saveSettled();
 }
 
 void MainScreen::recordCheck() {
@@ -131,15 +133,16 @@ void MainScreen::saveme() {
     if (leaving_) {
         return;
     }
+    const auto settled = settle_.step();
     highs = wholeInt32(l);
     l = kStartCoins;
     showCoins();
     showRecord();
     savehigh->setVisible(false);
-    saveSettled();
 }
 
 void MainScreen::transferBlock() {
+    const auto settled = settle_.step();
     if (!transferOneBlock(l, credits)) {
         return;
     }
@@ -175,7 +178,7 @@ void MainScreen::storeWhole(std::string_view key, double value) {
 }
 
 void MainScreen::writeCounters() {
-    newsave->set("credits", credits);
+    newsave->set("credits", addCounters(credits, prizeOwed()));
     storeWhole("bet", bet1);
     storeWhole("l", l);
     newsave->set("highs", highs);
@@ -189,6 +192,10 @@ void MainScreen::onExit() {
     const auto age = newsave->get("age").value_or(0);
     newsave->set("age", age < std::numeric_limits<std::int64_t>::max() ? age + 1 : age);
     writeCounters();
+}
+
+std::int32_t MainScreen::prizeOwed() const {
+    return bonusPending_ ? wholeInt32(p1) : 0;
 }
 
 void MainScreen::saveSettled() {

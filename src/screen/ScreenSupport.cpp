@@ -103,6 +103,24 @@ void DeactivationListener::detach() {
     stage_.reset();
 }
 
+void SettleSteps::open() {
+    ++depth_;
+    due_ = true;
+}
+
+void SettleSteps::close() {
+    if (--depth_ == 0) {
+        flush();
+    }
+}
+
+void SettleSteps::flush() {
+    if (due_) {
+        due_ = false;
+        save_();
+    }
+}
+
 std::int32_t wholeInt32(double value) {
     if (std::isnan(value)) {
         return 0;

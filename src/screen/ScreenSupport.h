@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace platform {
 class AssetLoader;
@@ -63,6 +64,42 @@ private:
     platform::DisplayObject& owner_;
     std::function<void()> onExit_;
     std::weak_ptr<platform::DisplayObject> stage_;
+};
+
+// The save of a screen's settled counters. Each step after which the counters have settled (a
+// reel stop's end, a payment, a transfer, a prize drawn) holds a Step while it runs; the
+// outermost Step saves once as it closes, so the payments and transfers that the end of a spin
+// runs add no write of their own, and a money path built from these steps saves without asking.
+class SettleSteps {
+public:
+    explicit SettleSteps(std::function<void()> save) : save_(std::move(save)) {}
+    SettleSteps(const SettleSteps&) = delete;
+    SettleSteps& operator=(const SettleSteps&) = delete;
+
+    class [[nodiscard]] Step {
+    public:
+        explicit Step(SettleSteps& steps) : steps_(steps) { steps_.open(); }
+        ~Step() { steps_.close(); }
+        Step(const Step&) = delete;
+        Step& operator=(const Step&) = delete;
+
+    private:
+        SettleSteps& steps_;
+    };
+
+    // A step that saves when it, or the outermost step around it, ends.
+    Step step() { return Step(*this); }
+    // Saves at once what the open steps have settled so far, as the counters are about to be
+    // handed to another screen; nothing when no step is open.
+    void flush();
+
+private:
+    void open();
+    void close();
+
+    std::function<void()> save_;
+    int depth_ = 0;
+    bool due_ = false;
 };
 
 // The whole part of `value` as a signed 32-bit integer: 0 for a value that is not a number,

@@ -1,20 +1,25 @@
-// The game itself, started as a player would, where it must refuse to start: with no display,
-// and on a store that another game holds. Either way it says why, exits with 1 and writes
-// nothing to the store.
+// The game itself, started as a player would: where it must refuse to start (with no display,
+// and on a store that another game holds) it says why, exits with 1 and writes nothing to the
+// store; ended by a signal from outside, it saves on its way out as it does when the window
+// closes.
 #include "platform/store/Store.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -27,9 +32,9 @@ struct GameRun {
     std::string said;
 };
 
-// Runs the game with the environment of this process, less `unset`, plus `set`. A game that
-// does not refuse is stopped by an alarm after a minute.
-GameRun runGame(const std::vector<std::string>& unset, const std::vector<std::string>& set,
+// Starts the game with the environment of this process, less `unset`, plus `set`, its stderr
+// into `errors`. A game that does not end is stopped by an alarm after a minute.
+pid_t startGame(const std::vector<std::string>& unset, const std::vector<std::string>& set,
                 const fs::path& errors) {
     std::vector<std::string> environment;
     for (char** entry = environ; *entry; ++entry) {
@@ -57,11 +62,24 @@ GameRun runGame(const std::vector<std::string>& unset, const std::vector<std::st
         ::_exit(127);
     }
     ::close(err);
+    return child;
+}
+
+// Waits for the game started by startGame to end.
+GameRun finishGame(pid_t child, const fs::path& errors, int* signal = nullptr) {
     int status = 0;
     ::waitpid(child, &status, 0);
+    if (signal) {
+        *signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    }
     std::ifstream in(errors);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1,
             std::string(std::istreambuf_iterator<char>(in), {})};
+}
+
+GameRun runGame(const std::vector<std::string>& unset, const std::vector<std::string>& set,
+                const fs::path& errors) {
+    return finishGame(startGame(unset, set, errors), errors);
 }
 
 class EntryPoint : public ::testing::Test {
@@ -87,9 +105,20 @@ protected:
         }
         return files;
     }
-    GameRun run(const std::vector<std::string>& unset, std::vector<std::string> set) {
+    std::vector<std::string> withStore(std::vector<std::string> set) const {
         set.push_back("TARVELIN_STORE_DIR=" + store_.string());
-        return runGame(unset, set, base_ / "stderr");
+        return set;
+    }
+    GameRun run(const std::vector<std::string>& unset, std::vector<std::string> set) {
+        return runGame(unset, withStore(std::move(set)), base_ / "stderr");
+    }
+    // The value of `key` in the store that the game left, read without holding the store.
+    std::optional<std::int64_t> stored(const char* key) const {
+        ::setenv("TARVELIN_STORE_DIR", store_.c_str(), 1);
+        platform::Store::closeAll();
+        const auto value = platform::Store::open("tarvelinapp")->get(key);
+        platform::Store::closeAll();
+        return value;
     }
 
     fs::path base_, store_;
@@ -119,6 +148,38 @@ TEST_F(EntryPoint, ASecondGameOnAHeldStoreRefusesAndWritesNothing) {
         << r.said;
     EXPECT_EQ(std::count(r.said.begin(), r.said.end(), '\n'), 1) << r.said;
     EXPECT_EQ(storeFolder(), before);
+}
+
+// A hangup (the terminal closed) and a quit from the terminal end the game as SIGTERM does,
+// through its exit save; a closed pipe does not end it.
+TEST_F(EntryPoint, HangupAndQuitSaveAndExitAndABrokenPipeDoesNotEndTheGame) {
+    using namespace std::chrono_literals;
+    for (const int signal : {SIGHUP, SIGQUIT}) {
+        SCOPED_TRACE(::strsignal(signal));
+        fs::remove_all(store_);
+        fs::create_directories(store_);
+        // Only a game whose base screen has loaded has the counters to save: a slow start gets
+        // the signal again after a longer wait.
+        bool saved = false;
+        for (auto wait = 4s; !saved && wait <= 32s; wait *= 2) {
+            const auto errors = base_ / "stderr";
+            const pid_t game = startGame(
+                {}, withStore({"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}), errors);
+            std::this_thread::sleep_for(wait);
+            ::kill(game, SIGPIPE);
+            std::this_thread::sleep_for(200ms);
+            ::kill(game, signal);
+            int endedBy = 0;
+            const GameRun r = finishGame(game, errors, &endedBy);
+            ASSERT_EQ(endedBy, 0) << "ended by " << ::strsignal(endedBy) << "; " << r.said;
+            ASSERT_EQ(r.status, 0) << r.said;
+            saved = stored("age").has_value();
+        }
+        EXPECT_TRUE(saved) << "no exit save";
+        EXPECT_EQ(stored("age"), 1);
+        EXPECT_EQ(stored("credits"), 0);
+        EXPECT_EQ(stored("l"), 10000);
+    }
 }
 
 } // namespace

@@ -180,7 +180,9 @@ TEST_P(TopGameSave, WritesTheCountersOnlyInPlayAndTheStakeAlways) {
 
     platform::Store::closeAll();
     const auto stored = platform::Store::open("tarvelinapp");
-    EXPECT_EQ(stored->get("credits") == 12345, c.countersWritten);
+    // The prize drawn for the bonus screen is owed: the store holds the points with it.
+    const std::int64_t points = 12345 + (phase == "bonus" ? bonusPrize : 0);
+    EXPECT_EQ(stored->get("credits") == points, c.countersWritten);
     EXPECT_EQ(stored->get("l") == 23456, c.countersWritten);
     EXPECT_EQ(stored->get("highs") == 34567, c.countersWritten);
     EXPECT_EQ(stored->get("bet1"), phase == "never entered" ? 100 : 200);
@@ -216,9 +218,13 @@ TEST_F(TopGameTest, EachSettledMomentReachesTheDiskWhileInPlay) {
     bonusPrize = 2500;
     script.push_back(record({}, true));
     spinToStop();
-    NavigationEvent::send(*h.game().screenBonusGame2, "playoff4");
     // 10200 after the stake: one block moved at the end of that spin
-    EXPECT_EQ(onDisk(), (Counters{200 + 2500, 20000, 15000})) << "the bonus prize";
+    EXPECT_EQ(onDisk(), (Counters{200 + 2500, 20000, 15000})) << "the bonus prize, once drawn";
+    h.deactivate();
+    EXPECT_EQ(onDisk(), (Counters{200 + 2500, 20000, 15000})) << "a deactivation in the bonus";
+    NavigationEvent::send(*h.game().screenBonusGame2, "playoff4");
+    EXPECT_EQ(top.credits, 200 + 2500);
+    EXPECT_EQ(onDisk(), (Counters{200 + 2500, 20000, 15000})) << "the bonus prize, paid once";
 
     top.changeline(); // the bonus screen, still up, covers the line button
     h.advance(600);

@@ -289,6 +289,57 @@ TEST_F(Store, EverySettledMomentOfTheBaseGameIsOnDiskAtOnce) {
     }
 }
 
+// The engine decides a bonus prize at the trigger; the screens count it into the points only at
+// the hand-back, some seconds later. From the draw on, the store holds the points with it, so a
+// kill or an exit during the bonus screen loses nothing, and the hand-back adds nothing twice.
+TEST_F(Store, ADrawnBonusPrizeIsOnDiskFromItsDrawAndPaidOnce) {
+    const struct {
+        const char* trigger;
+        std::function<void()> play;
+        double toBonusMs; // from the end of the spin to the bonus screen
+        bool onToTopGame;
+    } cases[] = {
+        {"at the end of spin 1",
+         [this] {
+             arrange(play(Stake::STAKE_BASE_100, [](const auto& r) { return r.hasScatterWin(); }));
+             spinAndWait();
+         },
+         1000, true},
+        {"at the end of spin 2",
+         [this] { playBothSpins([](const auto& r) { return r.hasScatterWin(); }); }, 100, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.trigger);
+        startWith({{"credits", 500}, {"age", 2}});
+        c.play();
+        ASSERT_TRUE(s().bonusPending());
+        const auto points = s().credits;
+        const auto prize = screen::wholeInt32(s().p1);
+        ASSERT_GT(prize, 0);
+        EXPECT_EQ(s().creditxt->text(), std::to_string(points)) << "not shown before the hand-back";
+        EXPECT_EQ(onDisk().at("credits"), points + prize) << "from the draw";
+
+        advance(c.toBonusMs + 500);
+        ASSERT_TRUE(h->game().screenBonusGame->visible());
+        h->deactivate();
+        EXPECT_EQ(onDisk(), (Values{{"age", 3},
+                                    {"credits", points + prize},
+                                    {"bet", 100},
+                                    {"bet1", 100},
+                                    {"l", std::int64_t(s().l)},
+                                    {"highs", s().highs}}))
+            << "an exit during the bonus screen";
+
+        finishBonus();
+        EXPECT_EQ(s().credits, points + prize) << "counted in at the hand-back, once";
+        EXPECT_EQ(s().creditxt->text(), std::to_string(points + prize));
+        EXPECT_EQ(onDisk().at("credits"), points + prize) << "the hand-back adds nothing";
+        advance(3000);
+        EXPECT_EQ(h->top().inPlay(), c.onToTopGame);
+        EXPECT_EQ(onDisk().at("credits"), points + prize);
+    }
+}
+
 TEST_F(Store, WhileTheTopGameHoldsTheCountersTheBaseGameWritesNothing) {
     startWith({{"credits", 500}});
     tap(*s().line27); // "play2": the top game is in play
@@ -301,22 +352,34 @@ TEST_F(Store, WhileTheTopGameHoldsTheCountersTheBaseGameWritesNothing) {
 
 class Kill : public Store {
 protected:
-    void SetUp() override {}
-    void TearDown() override { h.reset(); }
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+    void TearDown() override {
+        h.reset();
+        if (const char* folder = std::getenv(kFolder)) {
+            std::filesystem::remove_all(folder);
+            unsetenv(kFolder);
+        }
+    }
+    // The folder of the game that a test kills. The killed child runs the test again from its
+    // start: the folder reaches it by the environment.
+    std::filesystem::path killFolder() {
+        if (!std::getenv(kFolder)) {
+            std::string pattern =
+                (std::filesystem::temp_directory_path() / "tarvelin-kill-XXXXXX").string();
+            if (!::mkdtemp(pattern.data())) {
+                ADD_FAILURE() << "no folder for the store";
+            }
+            setenv(kFolder, pattern.c_str(), 1);
+        }
+        return std::getenv(kFolder);
+    }
+
+private:
+    static constexpr const char* kFolder = "TARVELIN_KILL_TEST_DIR";
 };
 
 TEST_F(Kill, AKillInTheMiddleOfAPlayLeavesTheCountersOfTheLastSettledOne) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    // The killed child runs this test again from its start: the folder reaches it by the
-    // environment.
-    constexpr const char* kFolder = "TARVELIN_KILL_TEST_DIR";
-    if (!std::getenv(kFolder)) {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "tarvelin-kill-XXXXXX").string();
-        ASSERT_TRUE(::mkdtemp(pattern.data()));
-        setenv(kFolder, pattern.c_str(), 1);
-    }
-    const std::filesystem::path folder = std::getenv(kFolder);
+    const auto folder = killFolder();
     EXPECT_EXIT(
         {
             start({folder});
@@ -328,10 +391,30 @@ TEST_F(Kill, AKillInTheMiddleOfAPlayLeavesTheCountersOfTheLastSettledOne) {
             std::raise(SIGKILL);
         },
         testing::KilledBySignal(SIGKILL), "");
-    const Values left = valuesOnDisk(folder);
-    std::filesystem::remove_all(folder);
-    unsetenv(kFolder);
-    EXPECT_EQ(left, (Values{{"credits", 900}, {"bet", 100}, {"l", 10000}, {"highs", 10000}}));
+    EXPECT_EQ(valuesOnDisk(folder),
+              (Values{{"credits", 900}, {"bet", 100}, {"l", 10000}, {"highs", 10000}}));
+}
+
+TEST_F(Kill, AKillDuringTheBonusScreenKeepsTheDrawnPrizeForTheNextStart) {
+    const auto folder = killFolder();
+    const auto owed = folder / "points-with-the-prize";
+    EXPECT_EXIT(
+        {
+            start({folder});
+            s().credits = 500;
+            playBothSpins([](const auto& r) { return r.hasScatterWin(); });
+            advance(1500); // the bonus screen shows its cursor
+            std::ofstream(owed) << s().credits + screen::wholeInt32(s().p1);
+            std::raise(SIGKILL);
+        },
+        testing::KilledBySignal(SIGKILL), "");
+    std::int32_t expected = 0;
+    std::ifstream(owed) >> expected;
+    std::filesystem::remove(owed);
+    start({folder});
+    ASSERT_GT(expected, 400);
+    EXPECT_EQ(s().credits, expected);
+    EXPECT_EQ(s().creditxt->text(), std::to_string(expected));
 }
 
 } // namespace

@@ -452,14 +452,24 @@ private:
         return wins;
     }
 
-    // The store after a deactivation holds the counters of the screen in play.
+    // The prize drawn for a bonus screen that has not been paid into the points yet.
+    std::int32_t prizeOwed() {
+        if (top().inPlay()) {
+            const auto& drawn = top().lastBonus();
+            return drawn && !paidTopBonuses_.count(drawn) ? top().p1 : 0;
+        }
+        return s().Ibonus && !paidBonuses_.count(s().Ibonus) ? screen::wholeInt32(s().p1) : 0;
+    }
+
+    // The store after a deactivation holds the counters of the screen in play, its points with
+    // a drawn prize still to be paid.
     void deactivateAndCheckTheStore() {
         h_.deactivate();
         ++stats_.saves;
         auto store = platform::Store::open("tarvelinapp");
         const bool topInPlay = top().inPlay();
         const double coins = topInPlay ? top().l : s().l;
-        const auto points = topInPlay ? top().credits : s().credits;
+        const auto points = (topInPlay ? top().credits : s().credits) + prizeOwed();
         const auto record = topInPlay ? top().highs : s().highs;
         EXPECT_EQ(store->get("l"), std::int64_t(coins));
         EXPECT_EQ(store->get("credits"), points);

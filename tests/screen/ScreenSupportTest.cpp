@@ -1,4 +1,5 @@
-// The whole-number conversions that the screens use for their counters.
+// The whole-number conversions that the screens use for their counters, and the save of their
+// settled counters.
 #include "screen/ScreenSupport.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,35 @@ TEST(ScreenSupport, CountersConvertToWholeNumbersWithinTheirRange) {
         }
     }
     EXPECT_EQ(screen::addCounters(i32max - 5, 100), i32max);
+}
+
+// Each step after which the counters settle saves them, but a step run inside another (a payment
+// inside the end of a spin) leaves the one write to the outermost, and a flush before a hand-over
+// writes at once without a second write at the step's end.
+TEST(ScreenSupport, SettleStepsWriteOncePerOutermostStep) {
+    int writes = 0;
+    screen::SettleSteps steps([&] { ++writes; });
+    steps.flush();
+    EXPECT_EQ(writes, 0) << "nothing to flush outside a step";
+    {
+        const auto spinEnd = steps.step();
+        { const auto payment = steps.step(); }
+        { const auto transfer = steps.step(); }
+        EXPECT_EQ(writes, 0) << "inner steps leave the write to the outermost";
+    }
+    EXPECT_EQ(writes, 1);
+    {
+        const auto spinEnd = steps.step();
+        steps.flush(); // the hand-over
+        EXPECT_EQ(writes, 2);
+    }
+    EXPECT_EQ(writes, 2) << "flushed already";
+    {
+        const auto spinEnd = steps.step();
+        steps.flush();
+        const auto later = steps.step(); // settles something after the hand-over
+    }
+    EXPECT_EQ(writes, 4);
 }
 
 } // namespace

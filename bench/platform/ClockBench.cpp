@@ -1,3 +1,5 @@
+#include "platform/display/Image.h"
+#include "platform/display/Stage.h"
 #include "platform/time/Clock.h"
 #include "platform/time/Timer.h"
 #include "platform/time/Transitions.h"
@@ -38,6 +40,28 @@ void BM_ClockFrame(benchmark::State& state) {
     clock.reset();
 }
 BENCHMARK(BM_ClockFrame)->Args({0, 100})->Args({4, 100})->Args({30, 200});
+
+// The clock's share of one rest of the app loop: a second of a stage with `objects` pictures in
+// `objects / 10` containers, where nothing listens for frames and the one scheduled call is far
+// off.
+void BM_ClockRest(benchmark::State& state) {
+    const int objects = int(state.range(0));
+    Clock& clock = Clock::main();
+    clock.reset();
+    auto stage = std::make_shared<platform::Stage>(1366, 930);
+    for (int i = 0; i < objects / 10; ++i) {
+        auto box = std::make_shared<platform::Sprite>();
+        for (int j = 0; j < 10; ++j)
+            box->addChild(std::make_shared<platform::Quad>(10, 10));
+        stage->addChild(box);
+    }
+    stage->attachToClock(clock);
+    clock.juggler().delayCall([] {}, 1e9);
+    for (auto _ : state)
+        clock.advance(1000);
+    clock.reset();
+}
+BENCHMARK(BM_ClockRest)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 void BM_TransitionLookup(benchmark::State& state) {
     double sum = 0;

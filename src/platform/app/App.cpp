@@ -12,7 +12,7 @@ namespace platform {
 namespace {
 // A stall (a slow frame, a debugger) moves the clock by this much at most; a rest counts whole.
 constexpr double MAX_FRAME_MS = 100;
-// The longest rest while nothing is due: what the clock then catches up is one second's frames.
+// The longest rest while nothing is due.
 constexpr double MAX_REST_MS = 1000;
 // The display's rate when it does not tell.
 constexpr double DEFAULT_REFRESH_HZ = 60;
@@ -105,27 +105,41 @@ int App::run() {
     running_ = true;
     renderer_->invalidate();
     const double frameMs = displayFrameMs();
-    Uint64 last = SDL_GetPerformanceCounter();
-    double rested = 0;
+    lastAdvance_ = SDL_GetPerformanceCounter();
+    restedMs_ = 0;
     while (running_) {
-        SDL_Event event;
-        while (running_ && SDL_PollEvent(&event))
-            handleEvent(event);
+        const Uint64 passStart = SDL_GetPerformanceCounter();
+        handleInput();
         if (!running_)
             break;
-        const Uint64 now = SDL_GetPerformanceCounter();
-        Clock::main().advance(std::min(elapsedMs(last, now), rested + MAX_FRAME_MS));
-        last = now;
         // A frame that shows nothing new is neither drawn nor presented, and the loop then rests
         // until the clock has something due or input comes, at the display's rate at the most.
         const bool drawn = renderer_->renderIfChanged(*stage_);
         if (drawn)
             SDL_RenderPresent(renderer_->sdl());
         const double pace =
-            drawn && vsync_ ? 0 : frameMs - elapsedMs(now, SDL_GetPerformanceCounter());
-        rested = rest(pace, drawn ? pace : std::max(pace, msUntilDue()));
+            drawn && vsync_ ? 0 : frameMs - elapsedMs(passStart, SDL_GetPerformanceCounter());
+        rest(pace, drawn ? pace : std::max(pace, msUntilDue()));
     }
     return 0;
+}
+
+void App::handleInput() {
+    // The clock comes to the present first, so that a touch is handled at its own time and
+    // nothing it starts runs over time that passed before it. What arrives meanwhile waits for
+    // the next call.
+    advanceClock();
+    SDL_PumpEvents();
+    SDL_Event event;
+    while (running_ && SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+        handleEvent(event);
+}
+
+void App::advanceClock() {
+    const Uint64 now = SDL_GetPerformanceCounter();
+    Clock::main().advance(std::min(elapsedMs(lastAdvance_, now), restedMs_ + MAX_FRAME_MS));
+    lastAdvance_ = now;
+    restedMs_ = 0;
 }
 
 double App::displayFrameMs() const {
@@ -139,7 +153,7 @@ double App::msUntilDue() {
     return std::min(clock.nextDue() - clock.now(), MAX_REST_MS);
 }
 
-double App::rest(double earliestMs, double latestMs) {
+void App::rest(double earliestMs, double latestMs) {
     const Uint64 from = SDL_GetPerformanceCounter();
     bool input = false;
     for (;;) {
@@ -147,13 +161,16 @@ double App::rest(double earliestMs, double latestMs) {
         if (!running_ || passed >= latestMs || (input && passed >= earliestMs))
             break;
         const double until = passed < earliestMs ? earliestMs : latestMs;
-        SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, static_cast<int>(std::ceil(until - passed)))) {
-            handleEvent(event);
+        const Uint64 waitStart = SDL_GetPerformanceCounter();
+        // A null event leaves what comes in the queue for handleInput.
+        const bool arrived =
+            SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(until - passed)));
+        restedMs_ += elapsedMs(waitStart, SDL_GetPerformanceCounter());
+        if (arrived) {
+            handleInput();
             input = true;
         }
     }
-    return elapsedMs(from, SDL_GetPerformanceCounter());
 }
 
 void App::quit() {

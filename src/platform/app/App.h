@@ -70,8 +70,13 @@ private:
     // Until the clock has something due, within the longest rest.
     static double msUntilDue();
     // Waits up to `latestMs`, handling the input that comes; input ends the wait once
-    // `earliestMs` have passed. Returns the ms waited.
-    double rest(double earliestMs, double latestMs);
+    // `earliestMs` have passed.
+    void rest(double earliestMs, double latestMs);
+    // Brings the clock to the present, then handles the input queued by then.
+    void handleInput();
+    // Moves the clock by the time since its last advance: all of the rests, and a stall (a slow
+    // frame, a debugger) up to MAX_FRAME_MS.
+    void advanceClock();
 
     AppConfig config_;
     StagePtr stage_;
@@ -83,6 +88,8 @@ private:
     bool active_ = true;
     bool mouseDown_ = false;
     int frameHook_ = -1;
+    Uint64 lastAdvance_ = 0; // performance counter at the clock's last advance
+    double restedMs_ = 0;    // ms spent resting since then
 };
 
 } // namespace platform

@@ -10,6 +10,9 @@ namespace platform {
 namespace {
 // A last frame shorter than this share of a frame is a rounding sliver: it joins the frame before.
 constexpr double kSliverShare = 1e-9;
+// A frame counts as quiet only if it ends this many ms before the next due time: scheduled
+// objects fire up to a nanosecond early, and summed frame lengths round.
+constexpr double kQuietMarginMs = 1e-3;
 } // namespace
 
 Clock::~Clock() {
@@ -51,12 +54,33 @@ void Clock::advance(double ms) {
     } guard{advancing_};
     const std::uint64_t generation = generation_;
     const double end = now_ + ms;
+    double quietUntil = quietHorizon();
     while (now_ < end && generation == generation_) {
         double t1 = now_ + frameMs_;
         if (t1 >= end - frameMs_ * kSliverShare || t1 <= now_)
             t1 = end;
+        if (t1 < quietUntil) {
+            runQuietFrame(t1);
+            continue;
+        }
         runFrame(t1, generation);
+        quietUntil = quietHorizon();
     }
+}
+
+double Clock::quietHorizon() const {
+    // The hooks are asked last: a stage's hook walks its whole tree to answer.
+    const double due = scheduledDue() - kQuietMarginMs;
+    return due <= now_ + frameMs_ || anyHookBusy() ? now_ : due;
+}
+
+void Clock::runQuietFrame(double t1) {
+    // No timer is due, no hook wants the frame and nothing the juggler holds falls due in it, so
+    // nothing can change but the time: the juggler still counts it, the hooks are skipped.
+    ++frameSerial_;
+    const double t0 = now_;
+    now_ = t1;
+    juggler_.advanceTime((t1 - t0) / 1000.0);
 }
 
 void Clock::runFrame(double t1, std::uint64_t generation) {
@@ -123,9 +147,15 @@ void Clock::removeFrameHook(int id) {
 }
 
 double Clock::nextDue() const {
-    for (const auto& hook : hooks_)
-        if (!hook.wantsFrames || (*hook.wantsFrames)())
-            return now_;
+    return anyHookBusy() ? now_ : scheduledDue();
+}
+
+bool Clock::anyHookBusy() const {
+    return std::any_of(hooks_.begin(), hooks_.end(),
+                       [](const Hook& h) { return !h.wantsFrames || (*h.wantsFrames)(); });
+}
+
+double Clock::scheduledDue() const {
     double due = now_ + juggler_.nextDueIn() * 1000.0;
     for (const auto& timer : timers_)
         due = std::min(due, std::max(now_, timer->due_));

@@ -9,6 +9,9 @@
 //   2. now() becomes t1;
 //   3. the frame hooks run, in the order added;
 //   4. the juggler advances by the frame's length.
+// A quiet frame, one that ends before nextDue() (nothing wants frames, no timer and nothing the
+// juggler holds falls due in it), skips steps 1 and 3: a long rest costs a few additions per
+// frame, and every timer and scheduled object still fires in the frame it would have.
 
 #include "platform/time/Juggler.h"
 
@@ -54,7 +57,7 @@ public:
     // length in seconds; returns the id that removes it. Hooks added during a frame first run
     // in the next one; hooks removed during a frame no longer run in it. `wantsFrames`, when
     // given, tells whether the hook has anything to do in the coming frames; a hook without it
-    // counts as busy in every frame (see nextDue).
+    // counts as busy in every frame (see nextDue). Quiet frames (above) do not run the hooks.
     int addFrameHook(std::function<void(double stepSeconds)> hook,
                      std::function<bool()> wantsFrames = {});
     void removeFrameHook(int id);
@@ -78,6 +81,12 @@ private:
     std::uint64_t frameSerial() const { return frameSerial_; }
 
     void runFrame(double t1, std::uint64_t generation);
+    bool anyHookBusy() const;
+    // The soonest timer tick or scheduled object, ignoring the hooks.
+    double scheduledDue() const;
+    // Frames that end before this change nothing but the time.
+    double quietHorizon() const;
+    void runQuietFrame(double t1);
     bool fireNextTick(double t1);
     void runHooks(double stepSeconds, std::uint64_t generation);
 

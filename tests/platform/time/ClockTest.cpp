@@ -227,3 +227,42 @@ TEST_F(ClockTest, AFrameHookIsBusyEveryFrameUnlessItSaysOtherwise) {
 }
 
 } // namespace
+
+// A long advance with nothing due and no hook wanting frames skips the idle frames' hooks, yet
+// what falls due fires at its own time, and a hook that starts wanting frames gets every one
+// from then on.
+TEST_F(ClockTest, ALongAdvanceSkipsIdleHooksButNothingThatFallsDue) {
+    struct Case {
+        const char* wakes;
+        double atMs;
+    };
+    for (const Case c : {Case{"timer", 250}, Case{"delayed call", 500}}) {
+        SCOPED_TRACE(c.wakes);
+        clock.reset();
+        bool wants = false;
+        double wokeAt = -1;
+        std::vector<double> idleCalls, busyCalls; // now() at each run of the hook
+        clock.addFrameHook([&](double) { (wants ? busyCalls : idleCalls).push_back(clock.now()); },
+                           [&] { return wants; });
+        auto wake = [&] {
+            wants = true;
+            wokeAt = clock.now();
+        };
+        auto timer = Timer::create(c.atMs, 1);
+        if (std::string(c.wakes) == "timer") {
+            timer->addEventListener(platform::events::TIMER, [&](Event&) { wake(); });
+            timer->start();
+        } else {
+            clock.juggler().delayCall(wake, c.atMs / 1000.0);
+        }
+        clock.advance(1000);
+
+        EXPECT_NEAR(wokeAt, c.atMs, 1e-6);
+        EXPECT_LE(idleCalls.size(), 1u) << "idle frames ran the hook";
+        ASSERT_FALSE(busyCalls.empty());
+        EXPECT_LE(busyCalls.front(), c.atMs + Clock::DEFAULT_FRAME_MS + 1e-6);
+        for (std::size_t i = 1; i < busyCalls.size(); ++i)
+            EXPECT_NEAR(busyCalls[i] - busyCalls[i - 1], Clock::DEFAULT_FRAME_MS, 1e-6) << i;
+        EXPECT_EQ(busyCalls.back(), 1000);
+    }
+}

@@ -19,9 +19,14 @@ HelpHost::HelpHost(platform::Sprite& screen, std::shared_ptr<platform::AssetLoad
     : screen_(screen), loader_(std::move(loader)), pageWidth_(pageWidth) {}
 
 HelpHost::~HelpHost() {
+    stopListening();
+}
+
+void HelpHost::stopListening() {
     if (containeru) {
+        containeru->removeEventListener(platform::events::SCROLL, this, &HelpHost::armSnapCheck);
         containeru->removeEventListener(platform::events::ENTER_FRAME, this,
-                                        &HelpHost::touchcontaineru);
+                                        &HelpHost::runArmedSnapCheck);
     }
     if (exitinfo) {
         exitinfo->removeEventListener(platform::events::TRIGGERED, this, &HelpHost::exitinfonow);
@@ -36,7 +41,7 @@ void HelpHost::informer() {
         std::make_shared<platform::ScrollContainer>(screen::kStageWidth, screen::kStageHeight);
     screen_.addChild(containeru);
     containeru->setVisible(true);
-    containeru->addEventListener(platform::events::ENTER_FRAME, this, &HelpHost::touchcontaineru);
+    containeru->addEventListener(platform::events::SCROLL, this, &HelpHost::armSnapCheck);
     containeru->addChild(infoimages);
 
     exitinfo = std::make_shared<platform::Button>(loader_->getTexture("newexit"));
@@ -45,6 +50,16 @@ void HelpHost::informer() {
     exitinfo->setHeight(100);
     exitinfo->setPosition(2, 2);
     exitinfo->addEventListener(platform::events::TRIGGERED, this, &HelpHost::exitinfonow);
+}
+
+void HelpHost::armSnapCheck() {
+    containeru->addEventListener(platform::events::ENTER_FRAME, this, &HelpHost::runArmedSnapCheck);
+}
+
+void HelpHost::runArmedSnapCheck() {
+    containeru->removeEventListener(platform::events::ENTER_FRAME, this,
+                                    &HelpHost::runArmedSnapCheck);
+    touchcontaineru();
 }
 
 void HelpHost::touchcontaineru() {
@@ -65,15 +80,13 @@ void HelpHost::touchcontaineru() {
 
 void HelpHost::exitinfonow() {
     loader_->getSound("pins")->play(1, 1);
+    stopListening();
     if (containeru) {
         containeru->setVisible(false);
-        containeru->removeEventListener(platform::events::ENTER_FRAME, this,
-                                        &HelpHost::touchcontaineru);
         containeru->removeFromParent();
     }
     if (exitinfo) {
         exitinfo->setVisible(false);
-        exitinfo->removeEventListener(platform::events::TRIGGERED, this, &HelpHost::exitinfonow);
         exitinfo->removeFromParent();
     }
     // Released, not kept hidden: the platform keeps the exit button alive until its own

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -96,6 +98,90 @@ TEST_F(HelpHostTest, EachScrollPositionSnapsToItsPage) {
     host->informer();
     for (const auto& c : cases) {
         EXPECT_FLOAT_EQ(settleFrom(c.s), c.settles) << "from " << c.s;
+    }
+}
+
+// The finger's drag moves the panel freely; the snap waits for the finger to lift and then
+// follows the same thresholds as a position set by any other means.
+TEST_F(HelpHostTest, ADragSnapsOnceTheFingerLiftsPastAThreshold) {
+    struct Case {
+        int fromPage;
+        float dragged; // to the left: the scroll position grows by this much
+        float settles;
+    };
+    const Case cases[] = {
+        {0, 100, 100},     {0, 101, kPage},       {1, 50, kPage},        {1, 51, 2 * kPage},
+        {2, -1316, kPage}, {2, -1315, 2 * kPage}, {3, -1316, 2 * kPage}, {3, -1315, 3 * kPage},
+        {1, -1266, 100},   {1, -1267, 99},
+    };
+    for (const auto& c : cases) {
+        host->informer();
+        host->containeru->scrollToPageIndex(c.fromPage, 0);
+        const float start = host->containeru->horizontalScrollPosition();
+        headless.stage().injectTouch(1, platform::TouchPhase::Began, 1000, 500);
+        for (int step = 1; step <= 4; ++step) {
+            headless.stage().injectTouch(1, platform::TouchPhase::Moved,
+                                         1000 - c.dragged * float(step) / 4, 500);
+            headless.advance(1000.0 / 60.0);
+        }
+        headless.advance(500); // held by the finger: nothing snaps meanwhile
+        EXPECT_FLOAT_EQ(host->containeru->horizontalScrollPosition(), start + c.dragged)
+            << "page " << c.fromPage << " dragged " << c.dragged;
+        headless.stage().injectTouch(1, platform::TouchPhase::Ended, 1000 - c.dragged, 500);
+        headless.advance(1500);
+        EXPECT_FLOAT_EQ(host->containeru->horizontalScrollPosition(), c.settles)
+            << "page " << c.fromPage << " dragged " << c.dragged;
+        host->exitinfonow();
+    }
+}
+
+// The snap check runs in the first frame after a change and the page scroll it asks for moves
+// from the second, whether the change came from the host's own code or from a finger.
+TEST_F(HelpHostTest, TheSnapMovesFromTheSecondFrameAfterAChange) {
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"position set", [this] { host->containeru->setHorizontalScrollPosition(500); }},
+        {"drag ended between two frames", [this] { headless.drag(1000, 500, 500, 500); }},
+    };
+    for (const auto& c : cases) {
+        host->informer();
+        c.change();
+        headless.advance(1000.0 / 60.0);
+        EXPECT_EQ(host->containeru->horizontalScrollPosition(), 500) << c.what;
+        headless.advance(1000.0 / 60.0);
+        EXPECT_GT(host->containeru->horizontalScrollPosition(), 500) << c.what;
+        host->exitinfonow();
+    }
+}
+
+// Nothing moves and nothing is due while the open help rests, so the app's loop can sleep.
+TEST_F(HelpHostTest, TheOpenHelpAtRestWantsNoFrames) {
+    struct Case {
+        const char* what;
+        std::function<void()> then;
+    };
+    const Case cases[] = {
+        {"just opened", [] {}},
+        {"snapped to a page", [this] { settleFrom(1000); }},
+        {"left where a drag put it",
+         [this] {
+             headless.drag(1000, 500, 950, 500);
+             headless.advance(1500);
+         }},
+        {"dragged to a page", [this] { headless.drag(1000, 500, 800, 500); }},
+    };
+    const double nothing = std::numeric_limits<double>::infinity();
+    for (const auto& c : cases) {
+        host->informer();
+        headless.advance(100); // the opening cue
+        c.then();
+        headless.advance(1500);
+        EXPECT_FALSE(headless.stage().wantsEnterFrame()) << c.what;
+        EXPECT_EQ(platform::Clock::main().nextDue(), nothing) << c.what;
+        host->exitinfonow();
     }
 }
 

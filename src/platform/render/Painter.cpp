@@ -43,10 +43,12 @@ bool PaintedFrame::drawsTheSameAs(const PaintedFrame& other) const {
            indices == other.indices;
 }
 
-void Painter::begin(float scaleX, float scaleY, const Projection& projection) {
+void Painter::begin(float scaleX, float scaleY, const Projection& projection, int outputWidth,
+                    int outputHeight) {
     scaleX_ = scaleX;
     scaleY_ = scaleY;
     projection_ = projection;
+    output_ = {0, 0, outputWidth, outputHeight};
     frame_.clear();
     clips_.clear();
 }
@@ -93,9 +95,36 @@ bool Painter::batchFits(SDL_Texture* texture, std::uint64_t picture) const {
     return last.clipped && sameRect(last.clip, clips_.back());
 }
 
+bool Painter::outOfSight(const SDL_FPoint (&corners)[4]) const {
+    float left = corners[0].x, right = left, top = corners[0].y, bottom = top;
+    for (const SDL_FPoint& p : corners) {
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+        top = std::min(top, p.y);
+        bottom = std::max(bottom, p.y);
+    }
+    const auto apart = [&](const SDL_Rect& r) {
+        return right <= static_cast<float>(r.x) || left >= static_cast<float>(r.x + r.w) ||
+               bottom <= static_cast<float>(r.y) || top >= static_cast<float>(r.y + r.h);
+    };
+    return apart(output_) || (!clips_.empty() && apart(clips_.back()));
+}
+
 void Painter::addQuad(SDL_Texture* texture, std::uint64_t picture, const Matrix& global,
                       const Rect& local, const float uv[4], std::uint32_t rgb, float alpha) {
     if (clippedAway() || local.empty())
+        return;
+    const Point corners[4] = {{local.x, local.y},
+                              {local.right(), local.y},
+                              {local.right(), local.bottom()},
+                              {local.x, local.bottom()}};
+    const bool flat = global.flat();
+    SDL_FPoint out[4];
+    for (int i = 0; i < 4; ++i) {
+        const Point p = flat ? global.apply(corners[i]) : projection_.project(global, corners[i]);
+        out[i] = {p.x * scaleX_, p.y * scaleY_};
+    }
+    if (outOfSight(out))
         return;
     if (!batchFits(texture, picture)) {
         PaintedFrame::Batch batch;
@@ -111,18 +140,11 @@ void Painter::addQuad(SDL_Texture* texture, std::uint64_t picture, const Matrix&
     PaintedFrame::Batch& batch = frame_.batches.back();
     const SDL_Color color{channel(rgb, 16, 1), channel(rgb, 8, 1), channel(rgb, 0, 1),
                           static_cast<Uint8>(std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255))};
-    const Point corners[4] = {{local.x, local.y},
-                              {local.right(), local.y},
-                              {local.right(), local.bottom()},
-                              {local.x, local.bottom()}};
     const float us[4] = {uv[0], uv[2], uv[2], uv[0]};
     const float vs[4] = {uv[1], uv[1], uv[3], uv[3]};
-    const bool flat = global.flat();
     const int base = batch.vertexCount;
-    for (int i = 0; i < 4; ++i) {
-        const Point p = flat ? global.apply(corners[i]) : projection_.project(global, corners[i]);
-        frame_.vertices.push_back({{p.x * scaleX_, p.y * scaleY_}, color, {us[i], vs[i]}});
-    }
+    for (int i = 0; i < 4; ++i)
+        frame_.vertices.push_back({out[i], color, {us[i], vs[i]}});
     for (int i : {0, 1, 2, 0, 2, 3})
         frame_.indices.push_back(base + i);
     batch.vertexCount += 4;

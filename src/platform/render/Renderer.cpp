@@ -51,7 +51,7 @@ bool Renderer::renderIfChanged(Stage& stage) {
 void Renderer::collect(Stage& stage) {
     const float sx = static_cast<float>(width_) / static_cast<float>(stage.stageWidth());
     const float sy = static_cast<float>(height_) / static_cast<float>(stage.stageHeight());
-    painter_.begin(sx, sy, stage.projection());
+    painter_.begin(sx, sy, stage.projection(), width_, height_);
     stage.drawTree(painter_, Matrix{}, 1.0f);
 }
 

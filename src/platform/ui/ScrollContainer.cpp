@@ -140,8 +140,14 @@ void ScrollContainer::onTouch(Event& event) {
         if (Stage* stage = this->stage())
             stage->claimTouch(touch->id, self());
     }
-    if (dragging_)
-        setHorizontalScrollPosition(dragStartScroll_ - dx);
+    if (dragging_) {
+        // A request held back for the lift was meant for where the content stood; once the
+        // finger moves it on, whoever asked asks again for the new place if it still holds.
+        const float to = dragStartScroll_ - dx;
+        if (std::clamp(to, 0.0f, maxHorizontalScrollPosition()) != scrollX_)
+            pendingPage_.reset();
+        setHorizontalScrollPosition(to);
+    }
     if (touch->phase == TouchPhase::Ended) {
         touchId_ = -1;
         dragging_ = false;

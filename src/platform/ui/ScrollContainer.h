@@ -34,7 +34,8 @@ public:
     // stands. Of the requests made before the next frame only the latest counts, so a series
     // made again every frame does not restart the movement; a request for the page it rests on
     // or is already heading for changes nothing. A request made during a drag waits for the
-    // finger to lift. A request with no time moves at once.
+    // finger to lift, unless the finger moves the content on meanwhile, which drops it. A
+    // request with no time moves at once.
     void scrollToPageIndex(int page, double seconds);
     // True while a page scroll moves the content.
     bool isScrolling() const;

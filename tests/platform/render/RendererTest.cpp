@@ -142,6 +142,18 @@ TEST_F(RendererTest, RendersAgainOnlyWhatShowsSomethingNew) {
         std::shared_ptr<TextField> text = place(
             *stage, std::make_shared<TextField>(200, 40, "AB", TextFormat{"cells", 20, 0x00FFFF}),
             500, 10);
+        // Wholly above the stage, as a picture sliding in or out.
+        ImagePtr above =
+            place(*stage, std::make_shared<Image>(Texture::solid(100, 100, 0xFF0000FF)), 10, -200);
+        // A whole screen parked one stage height above the stage, with a picture of its own.
+        SpritePtr parked = place(*stage, std::make_shared<Sprite>(), 0, -930);
+        QuadPtr backdrop = place(*parked, std::make_shared<Quad>(1366, 930, 0x404040), 0, 0);
+        ImagePtr onParked =
+            place(*parked, std::make_shared<Image>(Texture::solid(50, 50, 0xFF00FF00)), 600, 400);
+        // A child beside its container's mask, as a reel's spare row above its window.
+        SpritePtr window = place(*stage, std::make_shared<Sprite>(), 600, 400);
+        QuadPtr spare = place(*window, std::make_shared<Quad>(100, 50, 0x00FF00), 0, -80);
+        Scene() { window->setMask(Rect{0, 0, 100, 100}); }
     };
     struct Case {
         const char* what;
@@ -166,6 +178,35 @@ TEST_F(RendererTest, RendersAgainOnlyWhatShowsSomethingNew) {
          true},
         {"a text", [](Scene& s, Renderer&) { s.text->setText("BA"); }, true},
         {"a hidden object shown", [](Scene& s, Renderer&) { s.hidden->setVisible(true); }, true},
+        {"a picture above the stage moved, still wholly above",
+         [](Scene& s, Renderer&) { s.above->setY(-150); }, false},
+        {"a picture above the stage moved to touch its top edge",
+         [](Scene& s, Renderer&) { s.above->setY(-100); }, false},
+        {"a picture above the stage given a new picture",
+         [](Scene& s, Renderer&) { s.above->setTexture(Texture::solid(100, 100, ~0u)); }, false},
+        {"a picture moved from above to wholly left of the stage",
+         [](Scene& s, Renderer&) { s.above->setPosition(-100, 400); }, false},
+        {"a picture moved from above to wholly right of the stage",
+         [](Scene& s, Renderer&) { s.above->setPosition(1366, 400); }, false},
+        {"a picture moved from above to wholly below the stage",
+         [](Scene& s, Renderer&) { s.above->setPosition(10, 930); }, false},
+        {"a picture above the stage moved one pixel onto it",
+         [](Scene& s, Renderer&) { s.above->setY(-99); }, true},
+        {"a picture moved from the stage to wholly above it",
+         [](Scene& s, Renderer&) { s.picture->setY(-100); }, true},
+        {"a parked screen's picture changed",
+         [](Scene& s, Renderer&) {
+             s.onParked->setTexture(Texture::solid(50, 50, ~0u));
+             s.onParked->setX(700);
+             s.backdrop->setColor(0x808080);
+         },
+         false},
+        {"a parked screen slid one pixel onto the stage",
+         [](Scene& s, Renderer&) { s.parked->setY(-929); }, true},
+        {"a child beside its container's mask moved, still beside it",
+         [](Scene& s, Renderer&) { s.spare->setY(-60); }, false},
+        {"a child beside its container's mask moved partly into it",
+         [](Scene& s, Renderer&) { s.spare->setY(-49); }, true},
         {"the stage colour", [](Scene& s, Renderer&) { s.stage->setColor(0x102030); }, true},
         {"the output size", [](Scene&, Renderer& r) { r.setViewport(683, 465); }, true},
         {"the output lost", [](Scene&, Renderer& r) { r.invalidate(); }, true},
@@ -185,6 +226,40 @@ TEST_F(RendererTest, RendersAgainOnlyWhatShowsSomethingNew) {
         }
     }
     Clock::main().reset();
+}
+
+// What lies across an edge of the stage, or of a mask, draws the part that is inside.
+TEST_F(RendererTest, APictureAcrossAnEdgeDrawsItsInsidePart) {
+    struct Case {
+        const char* what;
+        float x, y;       // of a 100 x 100 picture on the 1366 x 930 stage
+        int seenX, seenY; // a pixel of the 683 x 465 output inside its part
+    };
+    const Case cases[] = {
+        {"across the top edge", 400, -98, 225, 0},
+        {"across the left edge", -98, 300, 0, 175},
+        {"across the right edge", 1364, 300, 682, 175},
+        {"across the bottom edge", 400, 928, 225, 464},
+        {"over a corner", 1364, 928, 682, 464},
+    };
+    for (const auto& c : cases) {
+        auto stage = std::make_shared<Stage>(1366, 930);
+        place(*stage, std::make_shared<Quad>(100, 100, 0xFF0000), c.x, c.y);
+        auto renderer = Renderer::createSoftware(683, 465);
+        SDL_Surface* out = renderer->renderToSurface(*stage);
+        ASSERT_TRUE(out);
+        EXPECT_EQ(pixel(out, c.seenX, c.seenY).r, 255) << c.what;
+        EXPECT_EQ(renderer->stats().quads, 1) << c.what;
+    }
+    auto stage = std::make_shared<Stage>(1366, 930);
+    auto window = place(*stage, std::make_shared<Sprite>(), 600, 400);
+    window->setMask(Rect{0, 0, 100, 100});
+    place(*window, std::make_shared<Quad>(100, 50, 0x00FF00), 0, -48);
+    auto renderer = Renderer::createSoftware(1366, 930);
+    SDL_Surface* out = renderer->renderToSurface(*stage);
+    ASSERT_TRUE(out);
+    EXPECT_EQ(pixel(out, 650, 400).g, 255) << "the part inside the mask";
+    EXPECT_EQ(pixel(out, 650, 398).g, 0) << "the part outside the mask";
 }
 
 TEST_F(RendererTest, AFrameLeftUndrawnKeepsThePixelsOfTheLastOne) {

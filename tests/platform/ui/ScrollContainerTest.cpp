@@ -105,4 +105,26 @@ TEST_F(ScrollContainerTest, APageRequestDuringADragWaitsForTheFingerToLift) {
     EXPECT_FLOAT_EQ(container->horizontalScrollPosition(), 1366);
 }
 
+TEST_F(ScrollContainerTest, AFingerMovingOnDropsAPageRequestHeldForTheLift) {
+    struct Case {
+        const char* what;
+        float askedAt, liftedAt; // finger x, from a touch begun at 800
+        float settles;
+    };
+    const Case cases[] = {
+        {"the content moved on", 600, 750, 50},
+        {"a move the content cannot follow, at its left end", 900, 950, 1366},
+    };
+    for (const auto& c : cases) {
+        container->setHorizontalScrollPosition(0);
+        stage->injectTouch(0, TouchPhase::Began, 800, 500);
+        stage->injectTouch(0, TouchPhase::Moved, c.askedAt, 500);
+        container->scrollToPageIndex(1, 0.5);
+        stage->injectTouch(0, TouchPhase::Moved, c.liftedAt, 500);
+        stage->injectTouch(0, TouchPhase::Ended, c.liftedAt, 500);
+        Clock::main().advance(600);
+        EXPECT_FLOAT_EQ(container->horizontalScrollPosition(), c.settles) << c.what;
+    }
+}
+
 } // namespace

@@ -1,4 +1,5 @@
 #include "platform/store/Store.h"
+#include "platform/store/StoreFaults.h"
 
 #include "../support/Fixtures.h"
 
@@ -8,6 +9,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -18,6 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::Store;
+using Step = platform::storefaults::Step;
 
 std::string readText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -30,6 +33,23 @@ void writeText(const fs::path& path, std::string_view text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
+using Values = std::map<std::string, std::int64_t>;
+
+// The entries of a store file, read without the store.
+Values valuesIn(const fs::path& path) {
+    Values values;
+    std::istringstream in(readText(path));
+    for (std::string line; std::getline(in, line);) {
+        const auto equals = line.find('=');
+        if (!line.starts_with('#') && equals != line.npos) {
+            std::string key = line.substr(0, equals);
+            std::erase(key, ' ');
+            values[key] = std::stoll(line.substr(equals + 1));
+        }
+    }
+    return values;
+}
+
 class StoreTest : public ::testing::Test {
 protected:
     void SetUp() override { Store::closeAll(); }
@@ -38,7 +58,9 @@ protected:
     fs::path file(const std::string& name = "tarvelinapp") const {
         return dir.path() / (name + ".store");
     }
-    fs::path secondCopy() const { return file().string() + ".prev"; }
+    fs::path secondCopy() const { return file().string() + ".copy"; }
+    // The second copy that older versions kept, one save behind.
+    fs::path legacyCopy() const { return file().string() + ".prev"; }
     // This process's temporary file for the store file.
     fs::path temporary() const { return file().string() + ".tmp-" + std::to_string(::getpid()); }
     std::vector<std::string> filesInFolder() const {
@@ -55,8 +77,9 @@ protected:
             store->set(key, value);
         EXPECT_TRUE(store->flush());
         std::string text = readText(store->path());
-        fs::remove(store->path());
         Store::closeAll();
+        fs::remove(store->path());
+        fs::remove(store->secondCopyPath());
         return text;
     }
 
@@ -295,78 +318,136 @@ TEST_F(StoreTest, AFolderThatCannotBeMadeSaysWhy) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
-TEST_F(StoreTest, EveryFlushKeepsTheStateBeforeItAsTheSecondCopy) {
+TEST_F(StoreTest, AfterEveryFlushBothCopiesHoldTheLatestValues) {
     auto store = Store::open("tarvelinapp");
-    store->set("credits", 1);
-    ASSERT_TRUE(store->flush());
-    EXPECT_FALSE(fs::exists(secondCopy())); // nothing came before
-    const std::string first = readText(file());
-    store->set("credits", 2);
-    ASSERT_TRUE(store->flush());
-    EXPECT_EQ(readText(secondCopy()), first);
-    const std::string second = readText(file());
-    store->set("credits", 3);
-    ASSERT_TRUE(store->flush());
-    EXPECT_EQ(readText(secondCopy()), second);
+    for (std::int64_t credits : {1, 2, 3}) {
+        SCOPED_TRACE(credits);
+        store->set("credits", credits);
+        ASSERT_TRUE(store->flush());
+        EXPECT_EQ(valuesIn(file()), (Values{{"credits", credits}})) << "at once";
+        ASSERT_TRUE(store->waitUntilSynced());
+        EXPECT_EQ(readText(secondCopy()), readText(file()));
+    }
     EXPECT_EQ(filesInFolder(),
-              (std::vector<std::string>{"tarvelinapp.store", "tarvelinapp.store.prev"}));
+              (std::vector<std::string>{"tarvelinapp.store", "tarvelinapp.store.copy"}));
 }
 
-TEST_F(StoreTest, ADamagedFileIsRestoredFromTheSecondCopy) {
+TEST_F(StoreTest, AFolderOfAnOlderVersionIsBroughtToTwoCurrentCopies) {
+    const std::string older = savedText({{"credits", 1100}});
+    const std::string newer = savedText({{"credits", 1200}});
+    writeText(file(), newer);
+    writeText(legacyCopy(), older); // the state before the last save
+    EXPECT_EQ(Store::open("tarvelinapp")->get("credits"), 1200);
+    EXPECT_EQ(readText(secondCopy()), newer);
+    EXPECT_EQ(filesInFolder(),
+              (std::vector<std::string>{"tarvelinapp.store", "tarvelinapp.store.copy"}));
+}
+
+TEST_F(StoreTest, AFileThatIsDamagedUnreadableOrMissingIsRestoredFromAGoodCopy) {
     const std::string older = savedText({{"credits", 500}, {"l", 9000}});
     const std::string newer = savedText({{"credits", 700}, {"l", 8000}});
     const std::string handEdited = "# tarvelin store 1\ncredits = 300\n";
     const std::string damaged = newer.substr(0, newer.size() - 3);
     const std::optional<std::string> none;
+    const std::string store = "tarvelinapp.store", copy = store + ".copy",
+                      aside = store + ".corrupt-1";
     const struct {
         const char* what;
-        std::optional<std::string> current, copy;
+        std::optional<std::string> current, copy, legacy;
+        bool unreadable;                     // the file cannot be read once (mode 000, EIO)
         std::optional<std::int64_t> credits; // what the store holds after the open
         const char* says;                    // in its one line, or nothing said
         std::vector<std::string> files;      // the folder after the open
     } cases[] = {
-        {"both good: the file wins",
-         newer,
-         older,
-         700,
-         nullptr,
-         {"tarvelinapp.store", "tarvelinapp.store.prev"}},
+        {"both good: the file wins", newer, older, none, false, 700, nullptr, {store, copy}},
         {"file damaged, copy good",
          damaged,
          older,
+         none,
+         false,
          500,
          "restored from the second copy",
-         {"tarvelinapp.store", "tarvelinapp.store.corrupt-1", "tarvelinapp.store.prev"}},
+         {store, copy, aside}},
         {"file empty, copy hand edited",
          "",
          handEdited,
+         none,
+         false,
          300,
          "restored from the second copy",
-         {"tarvelinapp.store", "tarvelinapp.store.corrupt-1", "tarvelinapp.store.prev"}},
+         {store, copy, aside}},
         {"file damaged, no copy",
          damaged,
          none,
+         none,
+         false,
          std::nullopt,
          "there is no second copy, starting empty",
-         {"tarvelinapp.store.corrupt-1"}},
+         {aside}},
         {"both damaged",
          damaged,
          "rubbish",
+         none,
+         false,
          std::nullopt,
-         "the second copy is corrupt too",
-         {"tarvelinapp.store.corrupt-1", "tarvelinapp.store.prev.corrupt-1"}},
-        {"file good, copy damaged: the copy waits for the next flush",
+         "is corrupt too",
+         {copy + ".corrupt-1", aside}},
+        {"file good, copy damaged: the copy is written anew",
          newer,
          "rubbish",
+         none,
+         false,
          700,
          nullptr,
-         {"tarvelinapp.store", "tarvelinapp.store.prev"}},
-        {"file gone: a fresh start, whatever the copy holds",
+         {store, copy}},
+        {"file gone, copy good: a save or recovery was interrupted",
          none,
          older,
+         none,
+         false,
+         500,
+         "is missing (a save or recovery was interrupted); restored from the second copy",
+         {store, copy}},
+        {"file gone, copy damaged",
+         none,
+         "rubbish",
+         none,
+         false,
          std::nullopt,
-         nullptr,
-         {"tarvelinapp.store.prev"}},
+         "is missing and the second copy",
+         {copy + ".corrupt-1"}},
+        {"file cannot be read, copy good",
+         newer,
+         older,
+         none,
+         true,
+         500,
+         "cannot be read",
+         {store, copy, aside}},
+        {"an older version's folder: file damaged, its copy good",
+         damaged,
+         none,
+         older,
+         false,
+         500,
+         "restored from the second copy",
+         {store, copy, aside}},
+        {"an older version's recovery, cut off: no file, its copy good",
+         none,
+         none,
+         older,
+         false,
+         500,
+         "is missing",
+         {store, copy}},
+        {"the current copy wins over an older version's",
+         damaged,
+         older,
+         newer,
+         false,
+         500,
+         "restored from the second copy",
+         {store, copy, aside}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -377,9 +458,16 @@ TEST_F(StoreTest, ADamagedFileIsRestoredFromTheSecondCopy) {
             writeText(file(), *c.current);
         if (c.copy)
             writeText(secondCopy(), *c.copy);
+        if (c.legacy)
+            writeText(legacyCopy(), *c.legacy);
+        int unreadable = c.unreadable ? 1 : 0;
+        platform::storefaults::setHook([&](Step step, const fs::path& path) {
+            return step == Step::Read && path == file() && unreadable-- > 0 ? EACCES : 0;
+        });
         testing::internal::CaptureStderr();
         auto store = Store::open("tarvelinapp");
         const std::string said = testing::internal::GetCapturedStderr();
+        platform::storefaults::setHook({});
         EXPECT_EQ(store->get("credits"), c.credits);
         if (c.says) {
             EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
@@ -391,7 +479,11 @@ TEST_F(StoreTest, ADamagedFileIsRestoredFromTheSecondCopy) {
         if (c.current && fs::exists(file().string() + ".corrupt-1")) {
             EXPECT_EQ(readText(file().string() + ".corrupt-1"), *c.current);
         }
-        // What the store holds is on disk again, and a reopen reads it without a word.
+        // Both copies hold what the store holds, and a reopen reads it without a word.
+        if (c.credits) {
+            EXPECT_EQ(valuesIn(file()).at("credits"), *c.credits);
+            EXPECT_EQ(valuesIn(secondCopy()), valuesIn(file()));
+        }
         Store::closeAll();
         testing::internal::CaptureStderr();
         EXPECT_EQ(Store::open("tarvelinapp")->get("credits"), c.credits);
@@ -399,17 +491,22 @@ TEST_F(StoreTest, ADamagedFileIsRestoredFromTheSecondCopy) {
     }
 }
 
-TEST_F(StoreTest, ASecondCopyOfAFileThatIsGoneIsDroppedAtTheNextFlush) {
-    writeText(secondCopy(), savedText({{"credits", 500}}));
+TEST_F(StoreTest, DeletingBothFilesIsHowToStartAfresh) {
     auto store = Store::open("tarvelinapp");
     store->set("credits", 1);
     ASSERT_TRUE(store->flush());
-    EXPECT_FALSE(fs::exists(secondCopy()));
-    store->set("credits", 2);
-    ASSERT_TRUE(store->flush());
     Store::closeAll();
-    EXPECT_EQ(Store::open("tarvelinapp")->get("credits"), 2);
-    EXPECT_NE(readText(secondCopy()).find("credits=1\n"), std::string::npos);
+    fs::remove(file());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Store::open("tarvelinapp")->get("credits"), 1) << "one file alone is not enough";
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("is missing"), std::string::npos);
+    Store::closeAll();
+    fs::remove(file());
+    fs::remove(secondCopy());
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(Store::open("tarvelinapp")->has("credits"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(filesInFolder(), std::vector<std::string>{});
 }
 
 TEST_F(StoreTest, TemporaryFilesLeftByAnInterruptedFlushAreCleared) {
@@ -442,10 +539,13 @@ TEST_F(StoreTest, OneProcessOwnsTheStoreAndItsScreensShareIt) {
     EXPECT_FALSE(held->heldElsewhere());
     held->set("credits", 40);
     ASSERT_TRUE(held->flush());
+    ASSERT_TRUE(held->waitUntilSynced());
+    const std::vector<std::string> files = filesInFolder();
     const std::string before = readText(file());
     EXPECT_EQ(seenFromAnotherProcess(), 1); // held elsewhere, nothing read, nothing written
     EXPECT_EQ(readText(file()), before);
-    EXPECT_FALSE(fs::exists(secondCopy()));
+    EXPECT_EQ(readText(secondCopy()), before);
+    EXPECT_EQ(filesInFolder(), files);
     // Within the owner, a store opened again after closeAll shares the lock.
     Store::closeAll();
     auto again = Store::open("tarvelinapp");

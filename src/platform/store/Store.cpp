@@ -247,12 +247,18 @@ void Store::load() {
     // The file is missing, damaged or unreadable: the first good copy holds the counters.
     std::optional<fs::path> source;
     std::vector<fs::path> damagedCopies;
+    std::string unreadableCopy;
     std::string copies;
     for (const fs::path& copy : {secondCopyPath(), legacyCopyPath()}) {
         const Contents contents = storefile::readFile(copy);
         if (contents.kind == Contents::Kind::Missing)
             continue;
         Values restored;
+        if (contents.kind == Contents::Kind::Unreadable) {
+            unreadableCopy =
+                "the second copy " + copy.string() + " cannot be read (" + contents.why + ")";
+            continue;
+        }
         if (const Failure why = storefile::check(contents, restored)) {
             damagedCopies.push_back(copy);
             copies += (copies.empty() ? "" : "; ") + ("the second copy " + copy.string()) +
@@ -264,6 +270,16 @@ void Store::load() {
         break;
     }
     const bool missing = file.kind == Contents::Kind::Missing;
+    if (!source && !unreadableCopy.empty()) {
+        // It may hold the counters: until it can be read, nothing is moved and nothing saved.
+        const std::string state = missing ? "is missing" : "cannot be used (" + *damage + ")";
+        std::fprintf(stderr,
+                     "tarvelin: store file %s %s and %s; the files are left as they are and "
+                     "nothing will be saved over them\n",
+                     path_.c_str(), state.c_str(), unreadableCopy.c_str());
+        mustNotReplace_ = true;
+        return;
+    }
     if (!source) {
         if (missing && damagedCopies.empty())
             return; // a fresh start

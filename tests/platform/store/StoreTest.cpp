@@ -1,11 +1,16 @@
 #include "platform/store/Store.h"
+#include "platform/app/App.h"
 #include "platform/store/StoreFaults.h"
+#include "platform/time/Clock.h"
 
 #include "../support/Fixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <fstream>
 #include <limits>
@@ -13,6 +18,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -557,6 +563,108 @@ TEST_F(StoreTest, OneProcessOwnsTheStoreAndItsScreensShareIt) {
     again.reset();
     Store::closeAll();
     EXPECT_EQ(seenFromAnotherProcess(), 2 | 4);
+}
+
+TEST_F(StoreTest, WhereTheFolderCannotBeLockedASecondGameIsStillRefusedOrItIsSaid) {
+    const struct {
+        const char* what;
+        int folderError, lockFileError, lockError; // errors of opening the folder, the
+                                                   // lock file in its place, and flock
+        bool refused;                              // a second process is refused
+        bool said;                                 // one line on stderr says it would not be
+    } cases[] = {
+        {"a folder that can be written but not listed (mode 733)", EACCES, 0, 0, true, false},
+        {"a file system without locks", 0, 0, ENOLCK, false, true},
+        {"neither the folder nor a lock file can be opened", EACCES, EACCES, 0, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Store::closeAll();
+        const fs::path folder = dir.path() / std::to_string(&c - cases);
+        fixtures::ScopedEnv here{"TARVELIN_STORE_DIR", folder.string()};
+        platform::storefaults::setHook([&](Step step, const fs::path& path) {
+            if (step == Step::OpenFolder)
+                return path == folder ? c.folderError : c.lockFileError;
+            return step == Step::Lock ? c.lockError : 0;
+        });
+        testing::internal::CaptureStderr();
+        auto store = Store::open("tarvelinapp");
+        Store::open("other"); // the same folder: said once at most
+        store->set("credits", 40);
+        EXPECT_TRUE(store->flush());
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(seenFromAnotherProcess() & 1, c.refused ? 1 : 0);
+        if (c.said) {
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+            EXPECT_NE(said.find("a second game on it would not be refused"), std::string::npos)
+                << said;
+        } else {
+            EXPECT_EQ(said, "");
+        }
+        platform::storefaults::setHook({});
+    }
+}
+
+TEST_F(StoreTest, ASecondCopyThatCannotBeWrittenIsToldOnceWhileItsReasonLasts) {
+    auto store = Store::open("tarvelinapp");
+    bool full = true;
+    platform::storefaults::setHook([&](Step step, const fs::path& path) {
+        return full && step == Step::Write && path == secondCopy() ? ENOSPC : 0;
+    });
+    const auto saveAndTell = [&](std::int64_t credits) {
+        store->set("credits", credits);
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(store->flush());
+        const bool synced = store->waitUntilSynced();
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(synced, !full);
+        return said;
+    };
+    const std::string first = saveAndTell(1);
+    EXPECT_NE(first.find("no second copy of " + file().string() + " kept"), std::string::npos)
+        << first;
+    EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 1) << first;
+    EXPECT_EQ(saveAndTell(2) + saveAndTell(3), "") << "the same reason, not told again";
+    full = false;
+    EXPECT_EQ(saveAndTell(4), "");
+    EXPECT_EQ(readText(secondCopy()), readText(file()));
+    full = true;
+    EXPECT_NE(saveAndTell(5).find("no second copy"), std::string::npos) << "told again";
+    platform::storefaults::setHook({});
+    // The file was saved every time.
+    Store::closeAll();
+    EXPECT_EQ(Store::open("tarvelinapp")->get("credits"), 5);
+}
+
+TEST_F(StoreTest, TheAppsDeactivationWaitsUntilBothCopiesAreOnDisk) {
+    platform::Clock::main().reset();
+    platform::App app({"test", 1366, 930, false});
+    ASSERT_TRUE(app.ready());
+    auto store = Store::open("tarvelinapp");
+    std::atomic<int> synced{0};
+    constexpr auto kSlowSync = std::chrono::milliseconds(100);
+    platform::storefaults::setHook([&](Step step, const fs::path&) {
+        if (step == Step::SyncFile || step == Step::SyncFolder) {
+            std::this_thread::sleep_for(kSlowSync);
+            ++synced;
+        }
+        return 0;
+    });
+    app.stage().addEventListener(platform::events::DEACTIVATE, [&](platform::Event&) {
+        store->set("credits", 77);
+        store->flush();
+    });
+    const auto from = std::chrono::steady_clock::now();
+    SDL_Event lost{};
+    lost.type = SDL_WINDOWEVENT;
+    lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    app.handleEvent(lost);
+    // The file and the folder, then the copy and the folder again.
+    EXPECT_GE(std::chrono::steady_clock::now() - from, 4 * kSlowSync);
+    EXPECT_EQ(synced.load(), 4);
+    EXPECT_EQ(readText(secondCopy()), readText(file()));
+    EXPECT_NE(readText(secondCopy()).find("credits=77\n"), std::string::npos);
+    platform::storefaults::setHook({});
 }
 
 } // namespace

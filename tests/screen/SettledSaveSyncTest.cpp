@@ -42,12 +42,16 @@ Values valuesIn(const fs::path& file) {
     return values;
 }
 
-// Every sync of the store's files sleeps for `pause`; counts the syncs begun.
-void slowDownSyncs(std::atomic<int>& begun, std::chrono::milliseconds pause) {
-    platform::storefaults::setHook([&begun, pause](Step step, const fs::path&) {
+// Every sync of the store's files sleeps for `pause`; counts the syncs begun and ended.
+struct Syncs {
+    std::atomic<int> begun{0}, ended{0};
+};
+void slowDownSyncs(Syncs& syncs, std::chrono::milliseconds pause) {
+    platform::storefaults::setHook([&syncs, pause](Step step, const fs::path&) {
         if (step == Step::SyncFile || step == Step::SyncFolder) {
-            ++begun;
+            ++syncs.begun;
             std::this_thread::sleep_for(pause);
+            ++syncs.ended;
         }
         return 0;
     });
@@ -94,13 +98,13 @@ protected:
 TEST_F(SlowDisk, NoFrameOfAPlayWaitsForTheSyncs) {
     start({folder_});
     arrangePlainPlay();
-    std::atomic<int> syncs{0};
+    Syncs syncs;
     slowDownSyncs(syncs, kSlowSync);
     const auto spin1 = spinTimed();
     const auto spin2 = spinTimed();
     EXPECT_LT(spin1, kSlowSync) << "the settled save at the end of spin 1 held up its frame";
     EXPECT_LT(spin2, kSlowSync) << "the settled save at the end of spin 2 held up its frame";
-    EXPECT_GT(syncs.load(), 0) << "the settled saves reached the disk's syncs";
+    EXPECT_GT(syncs.begun.load(), 0) << "the settled saves reached the disk's syncs";
     // The syncs follow: then both copies hold the settled counters.
     ASSERT_TRUE(s().newsave->waitUntilSynced());
     EXPECT_EQ(valuesIn(file()).at("credits"), 900);
@@ -115,12 +119,15 @@ TEST_F(SlowDisk, AKillRightAfterASettledMomentKeepsItBeforeAnySync) {
         {
             start({folder});
             arrangePlainPlay();
-            std::atomic<int> syncs{0};
-            slowDownSyncs(syncs, std::chrono::hours(1)); // no sync ever ends
+            Syncs syncs;
+            slowDownSyncs(syncs, std::chrono::seconds(2));
             tap(*s().spin_btn);
             advance(kSpinMs);
             tap(*s().spin_btn);
             advance(kSpinMs); // settled: 900 points
+            if (syncs.ended > 0) {
+                std::_Exit(3); // the play waited for a sync
+            }
             std::raise(SIGKILL);
         },
         testing::KilledBySignal(SIGKILL), "");

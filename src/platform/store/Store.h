@@ -24,8 +24,9 @@
 //
 // One owner. Opening a store takes an exclusive lock (flock) on its folder, held while any
 // store of that folder is open in this process. When another process holds it, the store
-// reads nothing and writes nothing (heldElsewhere()). Where the lock cannot be taken at all,
-// the store says so once and works without it.
+// reads nothing and writes nothing (heldElsewhere()). A folder that can be written but not
+// listed takes the lock on a file ".tarvelin-lock" inside it; where no lock can be taken at all
+// (a file system without locks), the store says so once and works without it.
 
 #include <cstdint>
 #include <filesystem>

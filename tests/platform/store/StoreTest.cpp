@@ -527,6 +527,9 @@ TEST_F(StoreTest, TemporaryFilesLeftByAnInterruptedFlushAreCleared) {
 // What a child process made by fork sees of the store: whether it is held elsewhere, whether it
 // read the value and whether a flush went through, as bits of the exit status.
 int seenFromAnotherProcess() {
+    // The child gets a copy of every lock as it stands: no writer thread may be in the middle of
+    // its work, holding one.
+    Store::syncAll();
     const pid_t child = ::fork();
     if (child == 0) {
         Store::closeAll();

@@ -1,5 +1,6 @@
 // Two processes open the store "tarvelinapp" in one folder and flush it at the same moment,
-// round after round. Prints how many rounds left a damaged file, and how the two flushes ended.
+// round after round. Prints how many rounds left a damaged file or copies that differ, and how
+// the two flushes ended.
 // Built and run by scripts/store-race.
 #include "platform/store/Store.h"
 
@@ -8,6 +9,8 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <new>
 #include <string>
 #include <sys/mman.h>
@@ -18,8 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Opens the store, counts itself ready, spins until both are, flushes; the exit status says
-// whether it saved.
+// Opens the store, counts itself ready, spins until both are, flushes and waits for both copies;
+// the exit status says whether it saved.
 [[noreturn]] void flusher(std::atomic<int>& ready, int who, int round) {
     const int quiet = ::open("/dev/null", O_WRONLY);
     ::dup2(quiet, STDERR_FILENO);
@@ -29,7 +32,13 @@ namespace fs = std::filesystem;
     ready.fetch_add(1);
     while (ready.load() < 2) {
     }
-    std::_Exit(store->flush() ? 0 : 1);
+    const bool saved = store->flush() && store->waitUntilSynced();
+    std::_Exit(saved ? 0 : 1);
+}
+
+std::string readAll(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 } // namespace
@@ -42,7 +51,7 @@ int main(int argc, char** argv) {
     const fs::path base = pattern;
     auto* ready = new (::mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE,
                               MAP_SHARED | MAP_ANONYMOUS, -1, 0)) std::atomic<int>(0);
-    int damaged = 0, empty = 0, bothSaved = 0, oneSaved = 0;
+    int damaged = 0, empty = 0, apart = 0, bothSaved = 0, oneSaved = 0;
     for (int round = 0; round < rounds; ++round) {
         const fs::path folder = base / std::to_string(round);
         fs::create_directories(folder);
@@ -74,11 +83,12 @@ int main(int argc, char** argv) {
         const fs::path aside = store->path().string() + ".corrupt-1";
         damaged += fs::exists(aside);
         empty += !fs::exists(aside) && !store->has("credits");
+        apart += readAll(store->path()) != readAll(store->secondCopyPath());
         platform::Store::closeAll();
     }
     fs::remove_all(base);
-    std::printf("%d rounds: %d damaged files, %d rounds without a file, both flushes saved in %d, "
-                "one in %d\n",
-                rounds, damaged, empty, bothSaved, oneSaved);
-    return damaged + empty > 0 ? 1 : 0;
+    std::printf("%d rounds: %d damaged files, %d rounds without a file, %d with copies that "
+                "differ, both flushes saved in %d, one in %d\n",
+                rounds, damaged, empty, apart, bothSaved, oneSaved);
+    return damaged + empty + apart > 0 ? 1 : 0;
 }

@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -125,17 +126,36 @@ void BM_ReelNamesByPrefix(benchmark::State& state) {
 }
 BENCHMARK(BM_ReelNamesByPrefix);
 
+// A settled save. "synced:0" is what the game's frame waits for: the new file put in place, with
+// the syncs of the previous save done beforehand, as between two plays. "synced:1" is the time
+// until both copies are synced to disk, which the store's writer spends off the frame. Wall time,
+// timed by hand around the flush (and the wait for the writer).
 void BM_StoreFlush(benchmark::State& state) {
+    const bool untilSynced = state.range(0) != 0;
     fixtures::TempDir dir;
     fixtures::ScopedEnv env{"TARVELIN_STORE_DIR", dir.path().string()};
     platform::Store::closeAll();
     auto store = platform::Store::open("bench");
+    std::int64_t credits = 0;
     for (const char* key : {"age", "credits", "bet", "bet1", "l", "highs"})
         store->set(key, 10000);
-    for (auto _ : state)
+    for (auto _ : state) {
+        store->waitUntilSynced();
+        store->set("credits", ++credits);
+        const auto from = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(store->flush());
+        if (untilSynced)
+            store->waitUntilSynced();
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count());
+    }
     platform::Store::closeAll();
 }
-BENCHMARK(BM_StoreFlush)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StoreFlush)
+    ->ArgName("synced")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -139,6 +139,7 @@ TEST_F(EntryPoint, ASecondGameOnAHeldStoreRefusesAndWritesNothing) {
     ASSERT_TRUE(held->flush());
     held->set("credits", 456);
     ASSERT_TRUE(held->flush());
+    ASSERT_TRUE(held->waitUntilSynced()); // the second copy is in place
     const auto before = storeFolder();
     // On the dummy driver the game would otherwise start.
     const GameRun r = run({}, {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});

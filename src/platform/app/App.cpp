@@ -1,5 +1,6 @@
 #include "platform/app/App.h"
 
+#include "platform/store/Store.h"
 #include "platform/time/Clock.h"
 
 #include <algorithm>
@@ -255,6 +256,9 @@ void App::setActive(bool active) {
         return;
     active_ = active;
     stage_->dispatchEventWith(active ? events::ACTIVATE : events::DEACTIVATE);
+    // What the deactivation saved reaches the disk before the app may be stopped or quit.
+    if (!active)
+        Store::syncAll();
 }
 
 Point App::toStage(float windowX, float windowY) const {

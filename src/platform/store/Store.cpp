@@ -1,17 +1,21 @@
 #include "platform/store/Store.h"
 
+#include "platform/store/StoreFaults.h"
+#include "platform/store/StoreFile.h"
+#include "platform/store/StoreWriter.h"
+
 #include <SDL.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
+#include <set>
 #include <stdexcept>
 #include <sys/file.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -19,111 +23,18 @@ namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
+using storefaults::Step;
+using storefile::Contents;
+using storefile::Failure;
 
-constexpr std::string_view kHeader = "# tarvelin store 1";
-constexpr std::string_view kChecksumTag = "# checksum ";
-constexpr std::size_t kMaxFileBytes = 1 << 20;
-
-using Values = std::map<std::string, std::int64_t, std::less<>>;
-constexpr std::string_view kSecondCopySuffix = ".prev";
+constexpr std::string_view kSecondCopySuffix = ".copy";
+constexpr std::string_view kLegacyCopySuffix = ".prev";
+// Locked in place of the folder where the folder cannot be opened for reading.
+constexpr std::string_view kLockFileName = ".tarvelin-lock";
 
 std::map<std::string, std::shared_ptr<Store>, std::less<>>& openStores() {
     static std::map<std::string, std::shared_ptr<Store>, std::less<>> stores;
     return stores;
-}
-
-std::uint64_t fnv1a(std::string_view text, std::uint64_t hash = 0xcbf29ce484222325ULL) {
-    for (unsigned char c : text) {
-        hash ^= c;
-        hash *= 0x100000001b3ULL;
-    }
-    return hash;
-}
-
-std::string hex(std::uint64_t value) {
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
-    return text;
-}
-
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
-}
-
-template <class T> std::optional<T> parseWhole(std::string_view text, int base = 10) {
-    T value{};
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
-}
-
-// The file's lines, without their line ends ("\n" or "\r\n").
-std::vector<std::string_view> splitLines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        lines.push_back(line);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    }
-    return lines;
-}
-
-// Reads the text of a store file into `out`; returns why it cannot, or nullopt when it can.
-std::optional<std::string> parse(std::string_view text, Values& out) {
-    const std::vector<std::string_view> lines = splitLines(text);
-    if (lines.empty())
-        return "the file is empty";
-    if (lines[0] != kHeader)
-        return "the first line is not \"" + std::string(kHeader) + "\"";
-    std::size_t first = 1;
-    std::optional<std::uint64_t> expected;
-    if (lines.size() > 1 && lines[1].starts_with(kChecksumTag)) {
-        const std::string_view digits = lines[1].substr(kChecksumTag.size());
-        expected = digits.size() == 16 ? parseWhole<std::uint64_t>(digits, 16) : std::nullopt;
-        if (!expected)
-            return "the checksum line is damaged";
-        first = 2;
-    }
-    std::uint64_t hash = fnv1a({});
-    for (std::size_t i = first; i < lines.size(); ++i) {
-        hash = fnv1a("\n", fnv1a(lines[i], hash));
-        const std::string_view line = trim(lines[i]);
-        if (line.empty())
-            continue;
-        const std::string where = "line " + std::to_string(i + 1);
-        const std::size_t equals = line.find('=');
-        if (equals == std::string_view::npos)
-            return where + " is not key=value";
-        const std::string_view key = trim(line.substr(0, equals));
-        const std::optional<std::int64_t> value =
-            parseWhole<std::int64_t>(trim(line.substr(equals + 1)));
-        if (!Store::isValidName(key))
-            return where + " has a bad key";
-        if (!value)
-            return where + " has no whole number in range";
-        if (!out.emplace(key, *value).second)
-            return where + " repeats a key";
-    }
-    if (expected && *expected != hash)
-        return "the checksum does not match";
-    if (!expected && out.empty())
-        return "it has neither a checksum nor entries (truncated?)";
-    return std::nullopt;
-}
-
-std::string serialize(const Values& values) {
-    std::string body;
-    for (const auto& [key, value] : values)
-        body += key + "=" + std::to_string(value) + "\n";
-    return std::string(kHeader) + "\n" + std::string(kChecksumTag) + hex(fnv1a(body)) + "\n" + body;
 }
 
 fs::path storeFolder() {
@@ -140,107 +51,63 @@ fs::path storeFolder() {
     return folder;
 }
 
-bool writeAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t n = ::write(fd, text.data(), text.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        text.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
+fs::path withSuffix(const fs::path& file, std::string_view suffix) {
+    fs::path named = file;
+    named += std::string(suffix);
+    return named;
 }
 
-// Writes `text` to `temp`, synced to disk; on failure removes it and returns the reason.
-std::optional<std::string> writeSynced(const fs::path& temp, std::string_view text) {
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+// The writer's job: make the file durable, then put the same text in place as the copy. The copy
+// is replaced only by bytes already synced, and only after the file's rename is durable, so that
+// at any moment of a power cut it names a whole file that is never newer than the file.
+Failure syncBothCopies(const fs::path& file, const fs::path& copy, const fs::path& legacy,
+                       const std::string& text) {
+    const fs::path folder = file.parent_path();
+    Failure said;
+    Failure why = storefile::syncFile(file);
+    if (!why)
+        why = storefile::syncFolder(folder);
+    if (why)
+        said = "store file " + file.string() + " not synced to disk (" + *why + ")";
+    why = storefile::replaceFile(copy, text, true);
+    if (!why)
+        why = storefile::syncFolder(folder);
+    if (why)
+        return said.value_or("") + (said ? "; " : "") + "no second copy of " + file.string() +
+               " kept (" + *why + ")";
+    // The older versions' copy is one save behind: it goes once the current one is durable.
+    storefile::removeFile(legacy);
+    return said;
+}
+
+// Says once for each folder that no second game is kept off it.
+void tellUnlocked(const fs::path& folder, const std::string& why) {
+    static std::set<std::string> told;
+    if (told.insert(folder.string()).second)
+        std::fprintf(stderr,
+                     "tarvelin: cannot lock the store folder %s (%s); a second game on it would "
+                     "not be refused\n",
+                     folder.c_str(), why.c_str());
+}
+
+int openForLock(const fs::path& folder) {
+    int injected = storefaults::before(Step::OpenFolder, folder);
+    int fd = injected ? -1 : ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 && (injected ? injected : errno) == EACCES) {
+        // A folder that may be written but not listed (mode 733) takes its lock on a file.
+        const fs::path file = folder / kLockFileName;
+        injected = storefaults::before(Step::OpenFolder, file);
+        fd = injected ? -1 : ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    }
     if (fd < 0)
-        return std::string(std::strerror(errno));
-    const bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
-    const int error = errno;
-    if (::close(fd) != 0 || !ok) {
-        ::unlink(temp.c_str());
-        return std::string(std::strerror(ok ? errno : error));
-    }
-    return std::nullopt;
-}
-
-// The whole file, or nullopt when it cannot be read. Stops a little past kMaxFileBytes.
-std::optional<std::string> readFile(const fs::path& path) {
-    std::error_code error;
-    if (!fs::is_regular_file(path, error))
-        return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::string text;
-    char buffer[4096];
-    while (text.size() <= kMaxFileBytes && (in.read(buffer, sizeof buffer) || in.gcount() > 0))
-        text.append(buffer, static_cast<std::size_t>(in.gcount()));
-    if (in.bad())
-        return std::nullopt;
-    return text;
-}
-
-// Makes the rename durable. Some file systems cannot sync a folder; the file is in place anyway.
-void syncFolder(const fs::path& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-// Reads the text of a store file into `out`; returns why it cannot, or nullopt when it can.
-std::optional<std::string> check(std::optional<std::string> text, Values& out) {
-    if (!text)
-        return "it cannot be read";
-    if (text->size() > kMaxFileBytes)
-        return "it is too large";
-    return parse(*text, out);
-}
-
-// Moves a damaged file out of the way under the first free "<file>.corrupt-N"; returns where.
-std::optional<fs::path> setAside(const fs::path& file) {
-    std::error_code error;
-    for (int n = 1; n < 1000; ++n) {
-        fs::path aside = file;
-        aside += ".corrupt-" + std::to_string(n);
-        if (fs::exists(aside, error))
-            continue;
-        fs::rename(file, aside, error);
-        if (error)
-            break;
-        return aside;
-    }
-    return std::nullopt;
-}
-
-// Removes temporary files that a process stopped in the middle of a flush left behind.
-void removeLeftovers(const fs::path& file) {
-    const std::string name = file.filename().string();
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(file.parent_path(), error)) {
-        const std::string other = entry.path().filename().string();
-        if (other == name + ".tmp" || other.starts_with(name + ".tmp-") ||
-            other.starts_with(name + std::string(kSecondCopySuffix) + ".tmp-"))
-            fs::remove(entry.path(), error);
-    }
+        errno = injected ? injected : errno;
+    return fd;
 }
 
 } // namespace
 
 bool Store::isValidName(std::string_view text) {
-    if (text.empty() || text.size() > kMaxNameLength || text.find("..") != text.npos)
-        return false;
-    for (char c : text) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                        (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.';
-        if (!ok)
-            return false;
-    }
-    return true;
+    return storefile::isValidName(text);
 }
 
 struct Store::FolderLock {
@@ -252,6 +119,14 @@ struct Store::FolderLock {
     // A child made by fork inherits the object but not the right to write.
     pid_t owner;
 };
+
+Store::Store() = default;
+
+Store::~Store() {
+    // A child made by fork has no writer thread behind the object: there is nothing to stop.
+    if (writer_ && !writer_->ownedHere())
+        (void)writer_.release();
+}
 
 void Store::lockFolder() {
     static std::map<std::string, std::weak_ptr<FolderLock>, std::less<>> held;
@@ -265,12 +140,21 @@ void Store::lockFolder() {
     std::error_code error;
     fs::create_directories(folder, error);
     // Without a folder there is nothing to guard; the first flush says why it cannot write.
-    const int fd = error ? -1 : ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
+    if (error)
         return;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        heldElsewhere_ = errno == EWOULDBLOCK;
+    const int fd = openForLock(folder);
+    if (fd < 0) {
+        tellUnlocked(folder, std::strerror(errno));
+        return;
+    }
+    const int injected = storefaults::before(Step::Lock, folder);
+    if (injected || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int why = injected ? injected : errno;
         ::close(fd);
+        if (why == EWOULDBLOCK)
+            heldElsewhere_ = true;
+        else
+            tellUnlocked(folder, std::strerror(why));
         return;
     }
     lock_ = std::make_shared<FolderLock>(fd, ::getpid());
@@ -294,7 +178,15 @@ std::shared_ptr<Store> Store::open(std::string_view name) {
     return store;
 }
 
+bool Store::syncAll() {
+    bool synced = true;
+    for (const auto& [name, store] : openStores())
+        synced = store->waitUntilSynced() && synced;
+    return synced;
+}
+
 void Store::closeAll() {
+    syncAll();
     openStores().clear();
 }
 
@@ -321,100 +213,164 @@ void Store::remove(std::string_view key) {
 }
 
 fs::path Store::secondCopyPath() const {
-    fs::path copy = path_;
-    copy += kSecondCopySuffix;
-    return copy;
+    return withSuffix(path_, kSecondCopySuffix);
+}
+
+fs::path Store::legacyCopyPath() const {
+    return withSuffix(path_, kLegacyCopySuffix);
+}
+
+StoreWriter& Store::writer() {
+    // In a child made by fork, the inherited writer has no thread: the child gets its own.
+    if (writer_ && !writer_->ownedHere())
+        (void)writer_.release();
+    if (!writer_)
+        writer_ = std::make_unique<StoreWriter>(
+            [file = path_, copy = secondCopyPath(), legacy = legacyCopyPath()](
+                const std::string& text) { return syncBothCopies(file, copy, legacy, text); });
+    return *writer_;
 }
 
 void Store::load() {
     if (heldElsewhere_)
         return;
     if (lock_)
-        removeLeftovers(path_);
-    std::error_code error;
-    const bool exists = fs::exists(path_, error);
-    if (!exists && !error) {
-        secondCopyStale_ = fs::exists(secondCopyPath(), error);
-        return;
-    }
-    std::optional<std::string> text = error ? std::nullopt : readFile(path_);
-    if (!text) {
-        std::fprintf(stderr, "tarvelin: cannot read store file %s; it is left as it is\n",
-                     path_.c_str());
-        unreadable_ = true;
-        return;
-    }
+        storefile::removeLeftovers(path_);
+    const Contents file = storefile::readFile(path_);
     Values values;
-    const std::optional<std::string> why = check(std::move(text), values);
-    if (!why) {
+    const Failure damage = storefile::check(file, values);
+    if (!damage) {
         values_ = std::move(values);
+        bringCopyUp();
         return;
     }
-    const std::optional<fs::path> aside = setAside(path_);
+    // The file is missing, damaged or unreadable: the first good copy holds the counters.
+    std::optional<fs::path> source;
+    std::vector<fs::path> damagedCopies;
+    std::string unreadableCopy;
+    std::string copies;
+    for (const fs::path& copy : {secondCopyPath(), legacyCopyPath()}) {
+        const Contents contents = storefile::readFile(copy);
+        if (contents.kind == Contents::Kind::Missing)
+            continue;
+        Values restored;
+        if (contents.kind == Contents::Kind::Unreadable) {
+            unreadableCopy =
+                "the second copy " + copy.string() + " cannot be read (" + contents.why + ")";
+            continue;
+        }
+        if (const Failure why = storefile::check(contents, restored)) {
+            damagedCopies.push_back(copy);
+            copies += (copies.empty() ? "" : "; ") + ("the second copy " + copy.string()) +
+                      " is corrupt too (" + *why + ")";
+            continue;
+        }
+        values_ = std::move(restored);
+        source = copy;
+        break;
+    }
+    const bool missing = file.kind == Contents::Kind::Missing;
+    if (!source && !unreadableCopy.empty()) {
+        // It may hold the counters: until it can be read, nothing is moved and nothing saved.
+        const std::string state = missing ? "is missing" : "cannot be used (" + *damage + ")";
+        std::fprintf(stderr,
+                     "tarvelin: store file %s %s and %s; the files are left as they are and "
+                     "nothing will be saved over them\n",
+                     path_.c_str(), state.c_str(), unreadableCopy.c_str());
+        mustNotReplace_ = true;
+        return;
+    }
+    if (!source) {
+        if (missing && damagedCopies.empty())
+            return; // a fresh start
+        for (const fs::path& copy : damagedCopies) {
+            if (const auto aside = storefile::keepAside(copy, std::nullopt, true)) {
+                storefile::removeFile(copy);
+                copies += "; moved to " + aside->string();
+            }
+        }
+        if (missing) {
+            std::fprintf(stderr, "tarvelin: store file %s is missing and %s; starting empty\n",
+                         path_.c_str(), copies.c_str());
+            return;
+        }
+        startEmptyAfter(file, *damage, copies);
+        return;
+    }
+    const std::string restored = "restored from the second copy " + source->string();
+    if (missing) {
+        writeRestored("store file " + path_.string() +
+                      " is missing (a save or recovery was interrupted); " + restored);
+        return;
+    }
+    const std::string what =
+        "store file " + path_.string() +
+        (file.kind == Contents::Kind::Text ? " is corrupt (" + *damage + ")"
+                                           : " cannot be read (" + file.why + ")");
+    // Its bytes are kept apart before the restored file goes over it.
+    const std::optional<std::string> bytes =
+        file.kind == Contents::Kind::Text ? std::optional(file.text) : std::nullopt;
+    const auto aside =
+        file.regular ? storefile::keepAside(path_, bytes, true) : std::optional<fs::path>();
     if (!aside) {
+        std::fprintf(stderr,
+                     "tarvelin: %s and cannot be kept aside; it is left as it is and nothing will "
+                     "be saved over it; %s\n",
+                     what.c_str(), restored.c_str());
+        mustNotReplace_ = true;
+        return;
+    }
+    writeRestored(what + "; kept as " + aside->string() + "; " + restored);
+}
+
+void Store::startEmptyAfter(const storefile::Contents& file, const std::string& why,
+                            const std::string& copies) {
+    const std::string otherCopies = copies.empty() ? "there is no second copy" : copies;
+    if (file.kind != Contents::Kind::Text) {
+        std::fprintf(stderr,
+                     "tarvelin: cannot read store file %s (%s); it is left as it is and nothing "
+                     "will be saved over it; %s\n",
+                     path_.c_str(), file.why.c_str(), otherCopies.c_str());
+        mustNotReplace_ = true;
+        return;
+    }
+    const auto aside = storefile::keepAside(path_, file.text, true);
+    if (!aside || storefile::removeFile(path_)) {
         std::fprintf(stderr,
                      "tarvelin: store file %s is corrupt (%s) and cannot be moved aside; it is "
                      "left as it is and nothing will be saved over it\n",
-                     path_.c_str(), why->c_str());
-        unreadable_ = true;
-        return;
-    }
-    if (const std::optional<std::string> lost = restoreSecondCopy()) {
-        std::fprintf(stderr,
-                     "tarvelin: store file %s is corrupt (%s); moved to %s; %s, starting empty\n",
-                     path_.c_str(), why->c_str(), aside->c_str(), lost->c_str());
+                     path_.c_str(), why.c_str());
+        mustNotReplace_ = true;
         return;
     }
     std::fprintf(stderr,
-                 "tarvelin: store file %s is corrupt (%s); moved to %s; restored from the second "
-                 "copy %s\n",
-                 path_.c_str(), why->c_str(), aside->c_str(), secondCopyPath().c_str());
-    flush();
+                 "tarvelin: store file %s is corrupt (%s); moved to %s; %s, starting empty\n",
+                 path_.c_str(), why.c_str(), aside->c_str(), otherCopies.c_str());
 }
 
-std::optional<std::string> Store::restoreSecondCopy() {
-    const fs::path copy = secondCopyPath();
+void Store::writeRestored(const std::string& said) {
+    Failure why = storefile::replaceFile(path_, storefile::serialize(values_), true);
+    if (!why)
+        why = storefile::syncFolder(path_.parent_path());
+    if (why) {
+        // The good copy stays as it is: the next start restores from it again.
+        std::fprintf(stderr, "tarvelin: %s, but the restored file is not in place (%s)\n",
+                     said.c_str(), why->c_str());
+        return;
+    }
+    std::fprintf(stderr, "tarvelin: %s\n", said.c_str());
+    bringCopyUp();
+}
+
+void Store::bringCopyUp() {
+    Values copied;
     std::error_code error;
-    if (!fs::exists(copy, error))
-        return std::string("there is no second copy");
-    Values values;
-    const std::optional<std::string> why = check(readFile(copy), values);
-    if (!why) {
-        values_ = std::move(values);
-        return std::nullopt;
-    }
-    const std::optional<fs::path> aside = setAside(copy);
-    return "the second copy is corrupt too (" + *why + ")" +
-           (aside ? "; moved to " + aside->string() : std::string());
-}
-
-fs::path Store::temporaryFor(const fs::path& file) {
-    fs::path temp = file;
-    temp += ".tmp-" + std::to_string(::getpid());
-    return temp;
-}
-
-std::optional<std::string> Store::keepSecondCopy() const {
-    std::error_code error;
-    if (!fs::exists(path_, error))
-        return std::nullopt;
-    const fs::path copy = secondCopyPath();
-    const fs::path temp = temporaryFor(copy);
-    ::unlink(temp.c_str());
-    // A second name for the file costs no write; where the file system has no hard links, a copy.
-    if (::link(path_.c_str(), temp.c_str()) != 0) {
-        const std::optional<std::string> text = readFile(path_);
-        if (!text)
-            return "cannot read " + path_.string();
-        if (std::optional<std::string> failed = writeSynced(temp, *text))
-            return "cannot write " + temp.string() + ": " + *failed;
-    }
-    fs::rename(temp, copy, error);
-    if (error) {
-        ::unlink(temp.c_str());
-        return "cannot replace " + copy.string() + ": " + error.message();
-    }
-    return std::nullopt;
+    const bool current = !storefile::check(storefile::readFile(secondCopyPath()), copied) &&
+                         copied == values_ && !fs::exists(legacyCopyPath(), error);
+    if (current)
+        return;
+    writer().submit(storefile::serialize(values_));
+    writer().wait();
 }
 
 std::optional<std::string> Store::write() {
@@ -422,40 +378,38 @@ std::optional<std::string> Store::write() {
         return "there is no data folder";
     if (heldElsewhere_)
         return "another process has the store open";
-    if (unreadable_)
+    if (mustNotReplace_)
         return "the existing file could not be read and is kept";
     std::error_code error;
     fs::create_directories(path_.parent_path(), error);
     if (error)
         return "cannot create the folder " + path_.parent_path().string() + ": " + error.message();
-    const fs::path temp = temporaryFor(path_);
-    if (std::optional<std::string> failed = writeSynced(temp, serialize(values_)))
-        return "cannot write " + temp.string() + ": " + *failed;
-    if (std::optional<std::string> failed = keepSecondCopy())
-        std::fprintf(stderr, "tarvelin: no second copy of %s kept (%s)\n", path_.c_str(),
-                     failed->c_str());
-    fs::rename(temp, path_, error);
-    if (error) {
-        const std::string reason = "cannot replace the file: " + error.message();
-        fs::remove(temp, error);
-        return reason;
-    }
-    if (secondCopyStale_) {
-        fs::remove(secondCopyPath(), error);
-        secondCopyStale_ = false;
-    }
-    syncFolder(path_.parent_path());
+    std::string text = storefile::serialize(values_);
+    // No sync here: the game's thread never waits for the disk. The rename alone survives a
+    // killed process; the writer makes it survive a power cut.
+    if (Failure why = storefile::replaceFile(path_, text, false))
+        return why;
+    writer().submit(std::move(text));
     return std::nullopt;
 }
 
 bool Store::flush() {
     const std::optional<std::string> failure = write();
     // The game flushes after every play: a failure is told once, until it changes or passes.
-    if (failure && *failure != lastFailure_)
-        std::fprintf(stderr, "tarvelin: store not saved to %s (%s); the previous file is kept\n",
-                     path_.c_str(), failure->c_str());
+    if (failure && *failure != lastFailure_) {
+        std::error_code error;
+        std::fprintf(stderr, "tarvelin: store not saved to %s (%s)%s\n", path_.c_str(),
+                     failure->c_str(),
+                     fs::exists(path_, error) ? "; the previous file is kept" : "");
+    }
     lastFailure_ = failure.value_or("");
     return !failure;
+}
+
+bool Store::waitUntilSynced() {
+    if (!writer_ || !writer_->ownedHere())
+        return true;
+    return writer_->wait();
 }
 
 } // namespace platform

@@ -11,21 +11,22 @@
 // accepted when every line reads and it holds at least one entry. Blank lines, "\r\n" line ends
 // and spaces around keys and values are accepted; comments are not.
 //
-// Two copies. Every flush first keeps the file it replaces as "<file>.prev", so the folder
-// holds the last state and the one before it. A damaged file is renamed aside to
-// "<file>.corrupt-N"; the store then takes its values from the second copy, writes them back as
-// the file and says so in one line on stderr. Only when the second copy is missing or damaged
-// too does it start empty (a damaged second copy is set aside as well). A missing file starts
-// the store empty whatever the second copy holds: the second copy is then out of date, and the
-// next flush removes it. A file that exists but cannot be read at all is left alone and never
-// replaced.
+// Two current copies. Every flush puts the new file in place as "<file>" by the rename of a
+// temporary file, then the store's writer thread syncs it and puts the same text in place as
+// "<file>.copy" (temporary file, sync, rename, sync of the folder). So "<file>.copy" always names
+// whole bytes on disk, and once the writer is done both hold the latest values. The next open
+// reads "<file>"; when it is damaged, cannot be read or is missing, it takes the values of the
+// copy (or of "<file>.prev", the second copy that older versions kept) and says so in one line
+// on stderr. A damaged file's bytes are first kept as "<file>.corrupt-N"; the restored file then
+// goes over it by rename, so that at no moment does the folder lack a good copy. Only when no
+// copy is good does the store start empty; with neither file there it starts empty in silence
+// (deleting both is how to start afresh).
 //
 // One owner. Opening a store takes an exclusive lock (flock) on its folder, held while any
 // store of that folder is open in this process. When another process holds it, the store
-// reads nothing and writes nothing (heldElsewhere()).
-//
-// flush() replaces the file atomically (a temporary file of this process's own, fsync, rename,
-// fsync of the folder), so a failed or interrupted write leaves the previous file whole.
+// reads nothing and writes nothing (heldElsewhere()). A folder that can be written but not
+// listed takes the lock on a file ".tarvelin-lock" inside it; where no lock can be taken at all
+// (a file system without locks), the store says so once and works without it.
 
 #include <cstdint>
 #include <filesystem>
@@ -37,16 +38,26 @@
 
 namespace platform {
 
+class StoreWriter;
+namespace storefile {
+struct Contents;
+}
+
 class Store {
 public:
     // The store of that name, read from its file on the first open; later opens return the same
     // object. Throws std::invalid_argument when the name is not a plain file name (letters,
     // digits, '_', '-', '.'; no ".."; at most kMaxNameLength characters).
     static std::shared_ptr<Store> open(std::string_view name);
-    // Forgets every open store (the next open reads the file again). Unsaved changes are lost.
+    // Waits for every open store's writer (waitUntilSynced), then forgets every open store (the
+    // next open reads the file again). Unsaved changes are lost.
     static void closeAll();
+    // waitUntilSynced for every open store; false when any of them failed.
+    static bool syncAll();
     // True when `text` is acceptable as a store name or key.
     static bool isValidName(std::string_view text);
+
+    ~Store();
 
     // True when the key holds a value.
     bool has(std::string_view key) const;
@@ -56,10 +67,14 @@ public:
     void set(std::string_view key, std::int64_t value);
     // Removes a key; an absent or invalid key is ignored.
     void remove(std::string_view key);
-    // Writes every value to the file, atomically, after keeping the file it replaces as the
-    // second copy. Returns false, with a message on stderr (not repeated while the same reason
-    // persists) and the old file untouched, when the file cannot be written.
+    // Puts every value in place as the file, atomically, and returns without waiting for the
+    // disk: from then on a killed process leaves these values, and the writer makes them durable
+    // in both copies soon after. Returns false, with a message on stderr (not repeated while the
+    // same reason persists) and the old file untouched, when the file cannot be written.
     bool flush();
+    // Waits until everything flushed so far is synced to disk in both copies; false, with a
+    // message on stderr told once while its reason lasts, when that could not be done.
+    bool waitUntilSynced();
 
     // True when another process holds the store's folder: nothing was read, nothing is written.
     bool heldElsewhere() const { return heldElsewhere_; }
@@ -77,29 +92,34 @@ private:
     struct FolderLock;
     using Values = std::map<std::string, std::int64_t, std::less<>>;
 
-    Store() = default;
+    Store();
     // Takes the folder's lock, or shares this process's; sets heldElsewhere_ when another
     // process has it.
     void lockFolder();
-    // Reads the file, or the second copy when the file is damaged, or starts empty.
+    // Reads the file, or a copy when the file is damaged, unreadable or missing, or starts empty.
     void load();
-    // Takes the values of the second copy after the file was found damaged; returns why not.
-    std::optional<std::string> restoreSecondCopy();
+    // After the file was found damaged (`why`) or unreadable and no copy is good (`copies` says
+    // why not): sets a damaged file aside and starts empty, or leaves an unreadable one alone.
+    void startEmptyAfter(const storefile::Contents& file, const std::string& why,
+                         const std::string& copies);
+    // Puts the values restored from a copy in place as the file, then brings the copy up to it.
+    void writeRestored(const std::string& said);
+    // Makes the second copy hold the current values, unless it already does; waits for it.
+    void bringCopyUp();
+    // The second copy that older versions kept: the state before the last save.
+    std::filesystem::path legacyCopyPath() const;
     // Replaces the file with the current values; returns why it could not.
     std::optional<std::string> write();
-    // Keeps the file about to be replaced as the second copy; returns why it could not.
-    std::optional<std::string> keepSecondCopy() const;
-    // The name of this process's temporary file for `file`.
-    static std::filesystem::path temporaryFor(const std::filesystem::path& file);
+    // The writer of this process, made on first use.
+    StoreWriter& writer();
 
     std::filesystem::path path_;
     Values values_;
     std::shared_ptr<FolderLock> lock_;
+    std::unique_ptr<StoreWriter> writer_;
     bool heldElsewhere_ = false;
-    // Set when an existing file could not be read: it must not be overwritten.
-    bool unreadable_ = false;
-    // Set when the second copy belongs to a file that is gone: the next flush removes it.
-    bool secondCopyStale_ = false;
+    // Set when the file could be neither read nor kept aside: it must not be overwritten.
+    bool mustNotReplace_ = false;
     // Why the last flush failed; empty after a success.
     std::string lastFailure_;
 };

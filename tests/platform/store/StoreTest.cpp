@@ -1,16 +1,24 @@
 #include "platform/store/Store.h"
+#include "platform/app/App.h"
+#include "platform/store/StoreFaults.h"
+#include "platform/time/Clock.h"
 
 #include "../support/Fixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -18,6 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::Store;
+using Step = platform::storefaults::Step;
 
 std::string readText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -30,6 +39,23 @@ void writeText(const fs::path& path, std::string_view text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
+using Values = std::map<std::string, std::int64_t>;
+
+// The entries of a store file, read without the store.
+Values valuesIn(const fs::path& path) {
+    Values values;
+    std::istringstream in(readText(path));
+    for (std::string line; std::getline(in, line);) {
+        const auto equals = line.find('=');
+        if (!line.starts_with('#') && equals != line.npos) {
+            std::string key = line.substr(0, equals);
+            std::erase(key, ' ');
+            values[key] = std::stoll(line.substr(equals + 1));
+        }
+    }
+    return values;
+}
+
 class StoreTest : public ::testing::Test {
 protected:
     void SetUp() override { Store::closeAll(); }
@@ -38,7 +64,9 @@ protected:
     fs::path file(const std::string& name = "tarvelinapp") const {
         return dir.path() / (name + ".store");
     }
-    fs::path secondCopy() const { return file().string() + ".prev"; }
+    fs::path secondCopy() const { return file().string() + ".copy"; }
+    // The second copy that older versions kept, one save behind.
+    fs::path legacyCopy() const { return file().string() + ".prev"; }
     // This process's temporary file for the store file.
     fs::path temporary() const { return file().string() + ".tmp-" + std::to_string(::getpid()); }
     std::vector<std::string> filesInFolder() const {
@@ -55,8 +83,9 @@ protected:
             store->set(key, value);
         EXPECT_TRUE(store->flush());
         std::string text = readText(store->path());
-        fs::remove(store->path());
         Store::closeAll();
+        fs::remove(store->path());
+        fs::remove(store->secondCopyPath());
         return text;
     }
 
@@ -295,78 +324,136 @@ TEST_F(StoreTest, AFolderThatCannotBeMadeSaysWhy) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
-TEST_F(StoreTest, EveryFlushKeepsTheStateBeforeItAsTheSecondCopy) {
+TEST_F(StoreTest, AfterEveryFlushBothCopiesHoldTheLatestValues) {
     auto store = Store::open("tarvelinapp");
-    store->set("credits", 1);
-    ASSERT_TRUE(store->flush());
-    EXPECT_FALSE(fs::exists(secondCopy())); // nothing came before
-    const std::string first = readText(file());
-    store->set("credits", 2);
-    ASSERT_TRUE(store->flush());
-    EXPECT_EQ(readText(secondCopy()), first);
-    const std::string second = readText(file());
-    store->set("credits", 3);
-    ASSERT_TRUE(store->flush());
-    EXPECT_EQ(readText(secondCopy()), second);
+    for (std::int64_t credits : {1, 2, 3}) {
+        SCOPED_TRACE(credits);
+        store->set("credits", credits);
+        ASSERT_TRUE(store->flush());
+        EXPECT_EQ(valuesIn(file()), (Values{{"credits", credits}})) << "at once";
+        ASSERT_TRUE(store->waitUntilSynced());
+        EXPECT_EQ(readText(secondCopy()), readText(file()));
+    }
     EXPECT_EQ(filesInFolder(),
-              (std::vector<std::string>{"tarvelinapp.store", "tarvelinapp.store.prev"}));
+              (std::vector<std::string>{"tarvelinapp.store", "tarvelinapp.store.copy"}));
 }
 
-TEST_F(StoreTest, ADamagedFileIsRestoredFromTheSecondCopy) {
+TEST_F(StoreTest, AFolderOfAnOlderVersionIsBroughtToTwoCurrentCopies) {
+    const std::string older = savedText({{"credits", 1100}});
+    const std::string newer = savedText({{"credits", 1200}});
+    writeText(file(), newer);
+    writeText(legacyCopy(), older); // the state before the last save
+    EXPECT_EQ(Store::open("tarvelinapp")->get("credits"), 1200);
+    EXPECT_EQ(readText(secondCopy()), newer);
+    EXPECT_EQ(filesInFolder(),
+              (std::vector<std::string>{"tarvelinapp.store", "tarvelinapp.store.copy"}));
+}
+
+TEST_F(StoreTest, AFileThatIsDamagedUnreadableOrMissingIsRestoredFromAGoodCopy) {
     const std::string older = savedText({{"credits", 500}, {"l", 9000}});
     const std::string newer = savedText({{"credits", 700}, {"l", 8000}});
     const std::string handEdited = "# tarvelin store 1\ncredits = 300\n";
     const std::string damaged = newer.substr(0, newer.size() - 3);
     const std::optional<std::string> none;
+    const std::string store = "tarvelinapp.store", copy = store + ".copy",
+                      aside = store + ".corrupt-1";
     const struct {
         const char* what;
-        std::optional<std::string> current, copy;
+        std::optional<std::string> current, copy, legacy;
+        bool unreadable;                     // the file cannot be read once (mode 000, EIO)
         std::optional<std::int64_t> credits; // what the store holds after the open
         const char* says;                    // in its one line, or nothing said
         std::vector<std::string> files;      // the folder after the open
     } cases[] = {
-        {"both good: the file wins",
-         newer,
-         older,
-         700,
-         nullptr,
-         {"tarvelinapp.store", "tarvelinapp.store.prev"}},
+        {"both good: the file wins", newer, older, none, false, 700, nullptr, {store, copy}},
         {"file damaged, copy good",
          damaged,
          older,
+         none,
+         false,
          500,
          "restored from the second copy",
-         {"tarvelinapp.store", "tarvelinapp.store.corrupt-1", "tarvelinapp.store.prev"}},
+         {store, copy, aside}},
         {"file empty, copy hand edited",
          "",
          handEdited,
+         none,
+         false,
          300,
          "restored from the second copy",
-         {"tarvelinapp.store", "tarvelinapp.store.corrupt-1", "tarvelinapp.store.prev"}},
+         {store, copy, aside}},
         {"file damaged, no copy",
          damaged,
          none,
+         none,
+         false,
          std::nullopt,
          "there is no second copy, starting empty",
-         {"tarvelinapp.store.corrupt-1"}},
+         {aside}},
         {"both damaged",
          damaged,
          "rubbish",
+         none,
+         false,
          std::nullopt,
-         "the second copy is corrupt too",
-         {"tarvelinapp.store.corrupt-1", "tarvelinapp.store.prev.corrupt-1"}},
-        {"file good, copy damaged: the copy waits for the next flush",
+         "is corrupt too",
+         {copy + ".corrupt-1", aside}},
+        {"file good, copy damaged: the copy is written anew",
          newer,
          "rubbish",
+         none,
+         false,
          700,
          nullptr,
-         {"tarvelinapp.store", "tarvelinapp.store.prev"}},
-        {"file gone: a fresh start, whatever the copy holds",
+         {store, copy}},
+        {"file gone, copy good: a save or recovery was interrupted",
          none,
          older,
+         none,
+         false,
+         500,
+         "is missing (a save or recovery was interrupted); restored from the second copy",
+         {store, copy}},
+        {"file gone, copy damaged",
+         none,
+         "rubbish",
+         none,
+         false,
          std::nullopt,
-         nullptr,
-         {"tarvelinapp.store.prev"}},
+         "is missing and the second copy",
+         {copy + ".corrupt-1"}},
+        {"file cannot be read, copy good",
+         newer,
+         older,
+         none,
+         true,
+         500,
+         "cannot be read",
+         {store, copy, aside}},
+        {"an older version's folder: file damaged, its copy good",
+         damaged,
+         none,
+         older,
+         false,
+         500,
+         "restored from the second copy",
+         {store, copy, aside}},
+        {"an older version's recovery, cut off: no file, its copy good",
+         none,
+         none,
+         older,
+         false,
+         500,
+         "is missing",
+         {store, copy}},
+        {"the current copy wins over an older version's",
+         damaged,
+         older,
+         newer,
+         false,
+         500,
+         "restored from the second copy",
+         {store, copy, aside}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -377,9 +464,16 @@ TEST_F(StoreTest, ADamagedFileIsRestoredFromTheSecondCopy) {
             writeText(file(), *c.current);
         if (c.copy)
             writeText(secondCopy(), *c.copy);
+        if (c.legacy)
+            writeText(legacyCopy(), *c.legacy);
+        int unreadable = c.unreadable ? 1 : 0;
+        platform::storefaults::setHook([&](Step step, const fs::path& path) {
+            return step == Step::Read && path == file() && unreadable-- > 0 ? EACCES : 0;
+        });
         testing::internal::CaptureStderr();
         auto store = Store::open("tarvelinapp");
         const std::string said = testing::internal::GetCapturedStderr();
+        platform::storefaults::setHook({});
         EXPECT_EQ(store->get("credits"), c.credits);
         if (c.says) {
             EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
@@ -391,7 +485,11 @@ TEST_F(StoreTest, ADamagedFileIsRestoredFromTheSecondCopy) {
         if (c.current && fs::exists(file().string() + ".corrupt-1")) {
             EXPECT_EQ(readText(file().string() + ".corrupt-1"), *c.current);
         }
-        // What the store holds is on disk again, and a reopen reads it without a word.
+        // Both copies hold what the store holds, and a reopen reads it without a word.
+        if (c.credits) {
+            EXPECT_EQ(valuesIn(file()).at("credits"), *c.credits);
+            EXPECT_EQ(valuesIn(secondCopy()), valuesIn(file()));
+        }
         Store::closeAll();
         testing::internal::CaptureStderr();
         EXPECT_EQ(Store::open("tarvelinapp")->get("credits"), c.credits);
@@ -399,17 +497,22 @@ TEST_F(StoreTest, ADamagedFileIsRestoredFromTheSecondCopy) {
     }
 }
 
-TEST_F(StoreTest, ASecondCopyOfAFileThatIsGoneIsDroppedAtTheNextFlush) {
-    writeText(secondCopy(), savedText({{"credits", 500}}));
+TEST_F(StoreTest, DeletingBothFilesIsHowToStartAfresh) {
     auto store = Store::open("tarvelinapp");
     store->set("credits", 1);
     ASSERT_TRUE(store->flush());
-    EXPECT_FALSE(fs::exists(secondCopy()));
-    store->set("credits", 2);
-    ASSERT_TRUE(store->flush());
     Store::closeAll();
-    EXPECT_EQ(Store::open("tarvelinapp")->get("credits"), 2);
-    EXPECT_NE(readText(secondCopy()).find("credits=1\n"), std::string::npos);
+    fs::remove(file());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Store::open("tarvelinapp")->get("credits"), 1) << "one file alone is not enough";
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("is missing"), std::string::npos);
+    Store::closeAll();
+    fs::remove(file());
+    fs::remove(secondCopy());
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(Store::open("tarvelinapp")->has("credits"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(filesInFolder(), std::vector<std::string>{});
 }
 
 TEST_F(StoreTest, TemporaryFilesLeftByAnInterruptedFlushAreCleared) {
@@ -424,6 +527,9 @@ TEST_F(StoreTest, TemporaryFilesLeftByAnInterruptedFlushAreCleared) {
 // What a child process made by fork sees of the store: whether it is held elsewhere, whether it
 // read the value and whether a flush went through, as bits of the exit status.
 int seenFromAnotherProcess() {
+    // The child gets a copy of every lock as it stands: no writer thread may be in the middle of
+    // its work, holding one.
+    Store::syncAll();
     const pid_t child = ::fork();
     if (child == 0) {
         Store::closeAll();
@@ -442,10 +548,13 @@ TEST_F(StoreTest, OneProcessOwnsTheStoreAndItsScreensShareIt) {
     EXPECT_FALSE(held->heldElsewhere());
     held->set("credits", 40);
     ASSERT_TRUE(held->flush());
+    ASSERT_TRUE(held->waitUntilSynced());
+    const std::vector<std::string> files = filesInFolder();
     const std::string before = readText(file());
     EXPECT_EQ(seenFromAnotherProcess(), 1); // held elsewhere, nothing read, nothing written
     EXPECT_EQ(readText(file()), before);
-    EXPECT_FALSE(fs::exists(secondCopy()));
+    EXPECT_EQ(readText(secondCopy()), before);
+    EXPECT_EQ(filesInFolder(), files);
     // Within the owner, a store opened again after closeAll shares the lock.
     Store::closeAll();
     auto again = Store::open("tarvelinapp");
@@ -457,6 +566,108 @@ TEST_F(StoreTest, OneProcessOwnsTheStoreAndItsScreensShareIt) {
     again.reset();
     Store::closeAll();
     EXPECT_EQ(seenFromAnotherProcess(), 2 | 4);
+}
+
+TEST_F(StoreTest, WhereTheFolderCannotBeLockedASecondGameIsStillRefusedOrItIsSaid) {
+    const struct {
+        const char* what;
+        int folderError, lockFileError, lockError; // errors of opening the folder, the
+                                                   // lock file in its place, and flock
+        bool refused;                              // a second process is refused
+        bool said;                                 // one line on stderr says it would not be
+    } cases[] = {
+        {"a folder that can be written but not listed (mode 733)", EACCES, 0, 0, true, false},
+        {"a file system without locks", 0, 0, ENOLCK, false, true},
+        {"neither the folder nor a lock file can be opened", EACCES, EACCES, 0, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Store::closeAll();
+        const fs::path folder = dir.path() / std::to_string(&c - cases);
+        fixtures::ScopedEnv here{"TARVELIN_STORE_DIR", folder.string()};
+        platform::storefaults::setHook([&](Step step, const fs::path& path) {
+            if (step == Step::OpenFolder)
+                return path == folder ? c.folderError : c.lockFileError;
+            return step == Step::Lock ? c.lockError : 0;
+        });
+        testing::internal::CaptureStderr();
+        auto store = Store::open("tarvelinapp");
+        Store::open("other"); // the same folder: said once at most
+        store->set("credits", 40);
+        EXPECT_TRUE(store->flush());
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(seenFromAnotherProcess() & 1, c.refused ? 1 : 0);
+        if (c.said) {
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+            EXPECT_NE(said.find("a second game on it would not be refused"), std::string::npos)
+                << said;
+        } else {
+            EXPECT_EQ(said, "");
+        }
+        platform::storefaults::setHook({});
+    }
+}
+
+TEST_F(StoreTest, ASecondCopyThatCannotBeWrittenIsToldOnceWhileItsReasonLasts) {
+    auto store = Store::open("tarvelinapp");
+    bool full = true;
+    platform::storefaults::setHook([&](Step step, const fs::path& path) {
+        return full && step == Step::Write && path == secondCopy() ? ENOSPC : 0;
+    });
+    const auto saveAndTell = [&](std::int64_t credits) {
+        store->set("credits", credits);
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(store->flush());
+        const bool synced = store->waitUntilSynced();
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(synced, !full);
+        return said;
+    };
+    const std::string first = saveAndTell(1);
+    EXPECT_NE(first.find("no second copy of " + file().string() + " kept"), std::string::npos)
+        << first;
+    EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 1) << first;
+    EXPECT_EQ(saveAndTell(2) + saveAndTell(3), "") << "the same reason, not told again";
+    full = false;
+    EXPECT_EQ(saveAndTell(4), "");
+    EXPECT_EQ(readText(secondCopy()), readText(file()));
+    full = true;
+    EXPECT_NE(saveAndTell(5).find("no second copy"), std::string::npos) << "told again";
+    platform::storefaults::setHook({});
+    // The file was saved every time.
+    Store::closeAll();
+    EXPECT_EQ(Store::open("tarvelinapp")->get("credits"), 5);
+}
+
+TEST_F(StoreTest, TheAppsDeactivationWaitsUntilBothCopiesAreOnDisk) {
+    platform::Clock::main().reset();
+    platform::App app({"test", 1366, 930, false});
+    ASSERT_TRUE(app.ready());
+    auto store = Store::open("tarvelinapp");
+    std::atomic<int> synced{0};
+    constexpr auto kSlowSync = std::chrono::milliseconds(100);
+    platform::storefaults::setHook([&](Step step, const fs::path&) {
+        if (step == Step::SyncFile || step == Step::SyncFolder) {
+            std::this_thread::sleep_for(kSlowSync);
+            ++synced;
+        }
+        return 0;
+    });
+    app.stage().addEventListener(platform::events::DEACTIVATE, [&](platform::Event&) {
+        store->set("credits", 77);
+        store->flush();
+    });
+    const auto from = std::chrono::steady_clock::now();
+    SDL_Event lost{};
+    lost.type = SDL_WINDOWEVENT;
+    lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    app.handleEvent(lost);
+    // The file and the folder, then the copy and the folder again.
+    EXPECT_GE(std::chrono::steady_clock::now() - from, 4 * kSlowSync);
+    EXPECT_EQ(synced.load(), 4);
+    EXPECT_EQ(readText(secondCopy()), readText(file()));
+    EXPECT_NE(readText(secondCopy()).find("credits=77\n"), std::string::npos);
+    platform::storefaults::setHook({});
 }
 
 } // namespace

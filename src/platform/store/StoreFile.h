@@ -1,0 +1,58 @@
+#pragma once
+// The store's file: its text format and the few disk steps that write it safely. Used by Store
+// and its writer; every step runs the test seam of StoreFaults.h first.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform::storefile {
+
+using Values = std::map<std::string, std::int64_t, std::less<>>;
+// Why a step failed, in words for stderr; nullopt when it went through.
+using Failure = std::optional<std::string>;
+
+// True when `text` is acceptable as a store name or key.
+bool isValidName(std::string_view text);
+
+// Reads the text of a store file into `out`; returns why it cannot.
+Failure parse(std::string_view text, Values& out);
+// The text of a file holding `values`, with its checksum.
+std::string serialize(const Values& values);
+
+// What stands under a file's name.
+struct Contents {
+    enum class Kind { Missing, Unreadable, Text } kind = Kind::Missing;
+    std::string text;    // for Text
+    std::string why;     // for Unreadable
+    bool regular = true; // false when something other than a file stands there
+};
+Contents readFile(const std::filesystem::path& path);
+// The values of a file that reads as a store; otherwise why not.
+Failure check(const Contents& contents, Values& out);
+
+// This process's temporary file for `file`.
+std::filesystem::path temporaryFor(const std::filesystem::path& file);
+// Puts `text` in place as `file` by a rename of a temporary file. With `durable`, the temporary
+// file is synced before the rename, so that the name never points at bytes that a power cut may
+// lose; the rename itself is made durable by a sync of the folder.
+Failure replaceFile(const std::filesystem::path& file, std::string_view text, bool durable);
+// fsync of a file, or of a folder.
+Failure syncFile(const std::filesystem::path& file);
+Failure syncFolder(const std::filesystem::path& folder);
+// Keeps the bytes of a damaged file under the first free "<file>.corrupt-N" and returns that
+// name; the file itself stays where it is. `bytes` are its bytes where they could be read: they
+// are copied when the file system has no hard links. Only with `mayMove` does a file that can be
+// neither linked nor copied move aside, leaving its name free.
+std::optional<std::filesystem::path>
+keepAside(const std::filesystem::path& file, const std::optional<std::string>& bytes, bool mayMove);
+// Removes a file; a missing one is no failure.
+Failure removeFile(const std::filesystem::path& file);
+// Removes temporary files that a process stopped in the middle of a write left behind.
+void removeLeftovers(const std::filesystem::path& file);
+
+} // namespace platform::storefile

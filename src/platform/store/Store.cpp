@@ -51,12 +51,6 @@ fs::path storeFolder() {
     return folder;
 }
 
-fs::path withSuffix(const fs::path& file, std::string_view suffix) {
-    fs::path named = file;
-    named += std::string(suffix);
-    return named;
-}
-
 // The writer's job: make the file durable, then put the same text in place as the copy. The copy
 // is replaced only by bytes already synced, and only after the file's rename is durable, so that
 // at any moment of a power cut it names a whole file that is never newer than the file.
@@ -213,11 +207,11 @@ void Store::remove(std::string_view key) {
 }
 
 fs::path Store::secondCopyPath() const {
-    return withSuffix(path_, kSecondCopySuffix);
+    return storefile::withSuffix(path_, kSecondCopySuffix);
 }
 
 fs::path Store::legacyCopyPath() const {
-    return withSuffix(path_, kLegacyCopySuffix);
+    return storefile::withSuffix(path_, kLegacyCopySuffix);
 }
 
 StoreWriter& Store::writer() {
@@ -396,13 +390,11 @@ std::optional<std::string> Store::write() {
 bool Store::flush() {
     const std::optional<std::string> failure = write();
     // The game flushes after every play: a failure is told once, until it changes or passes.
-    if (failure && *failure != lastFailure_) {
-        std::error_code error;
-        std::fprintf(stderr, "tarvelin: store not saved to %s (%s)%s\n", path_.c_str(),
-                     failure->c_str(),
-                     fs::exists(path_, error) ? "; the previous file is kept" : "");
-    }
-    lastFailure_ = failure.value_or("");
+    std::error_code error;
+    flushFailure_.tell(
+        failure ? std::optional("store not saved to " + path_.string() + " (" + *failure + ")" +
+                                (fs::exists(path_, error) ? "; the previous file is kept" : ""))
+                : std::nullopt);
     return !failure;
 }
 

@@ -28,6 +28,8 @@
 // listed takes the lock on a file ".tarvelin-lock" inside it; where no lock can be taken at all
 // (a file system without locks), the store says so once and works without it.
 
+#include "platform/store/StoreFile.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -39,9 +41,6 @@
 namespace platform {
 
 class StoreWriter;
-namespace storefile {
-struct Contents;
-}
 
 class Store {
 public:
@@ -83,7 +82,7 @@ public:
     const std::filesystem::path& path() const { return path_; }
     std::filesystem::path secondCopyPath() const;
 
-    static constexpr std::size_t kMaxNameLength = 64;
+    static constexpr std::size_t kMaxNameLength = storefile::kMaxNameLength;
 
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
@@ -120,8 +119,8 @@ private:
     bool heldElsewhere_ = false;
     // Set when the file could be neither read nor kept aside: it must not be overwritten.
     bool mustNotReplace_ = false;
-    // Why the last flush failed; empty after a success.
-    std::string lastFailure_;
+    // Why the last flush failed, told once while it lasts.
+    storefile::ToldOnce flushFailure_;
 };
 
 } // namespace platform

@@ -7,45 +7,12 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
 
 namespace platform {
-
-namespace storefaults {
-
-namespace {
-
-std::mutex& hookMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-Hook& theHook() {
-    static Hook hook;
-    return hook;
-}
-
-} // namespace
-
-void setHook(Hook hook) {
-    const std::lock_guard lock(hookMutex());
-    theHook() = std::move(hook);
-}
-
-int before(Step step, const std::filesystem::path& path) {
-    Hook hook;
-    {
-        const std::lock_guard lock(hookMutex());
-        hook = theHook();
-    }
-    return hook ? hook(step, path) : 0;
-}
-
-} // namespace storefaults
 
 namespace storefile {
 
@@ -57,7 +24,6 @@ using storefaults::Step;
 constexpr std::string_view kHeader = "# tarvelin store 1";
 constexpr std::string_view kChecksumTag = "# checksum ";
 constexpr std::size_t kMaxFileBytes = 1 << 20;
-constexpr std::size_t kMaxNameLength = 64;
 
 std::uint64_t fnv1a(std::string_view text, std::uint64_t hash = 0xcbf29ce484222325ULL) {
     for (unsigned char c : text) {
@@ -157,13 +123,19 @@ Failure renameFile(const fs::path& from, const fs::path& to) {
     return std::nullopt;
 }
 
-fs::path withSuffix(const fs::path& file, const std::string& suffix) {
+} // namespace
+
+fs::path withSuffix(const fs::path& file, std::string_view suffix) {
     fs::path named = file;
     named += suffix;
     return named;
 }
 
-} // namespace
+void ToldOnce::tell(const Failure& message) {
+    if (message && *message != last_)
+        std::fprintf(stderr, "tarvelin: %s\n", message->c_str());
+    last_ = message.value_or("");
+}
 
 bool isValidName(std::string_view text) {
     if (text.empty() || text.size() > kMaxNameLength || text.find("..") != text.npos)

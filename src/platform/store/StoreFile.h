@@ -16,8 +16,27 @@ using Values = std::map<std::string, std::int64_t, std::less<>>;
 // Why a step failed, in words for stderr; nullopt when it went through.
 using Failure = std::optional<std::string>;
 
+// The longest store name or key.
+inline constexpr std::size_t kMaxNameLength = 64;
 // True when `text` is acceptable as a store name or key.
 bool isValidName(std::string_view text);
+
+// `file` with `suffix` added to its name.
+std::filesystem::path withSuffix(const std::filesystem::path& file, std::string_view suffix);
+
+// A failure told on stderr once while its reason lasts: the same message is not told again
+// until another one, or a success, has come between.
+class ToldOnce {
+public:
+    // Tells `message` ("tarvelin: ..." on stderr) unless it is the one told last; nullopt, a
+    // success, clears it.
+    void tell(const Failure& message);
+    // The message told last; empty after a success.
+    const std::string& last() const { return last_; }
+
+private:
+    std::string last_;
+};
 
 // Reads the text of a store file into `out`; returns why it cannot.
 Failure parse(std::string_view text, Values& out);

@@ -1,6 +1,5 @@
 #include "platform/store/StoreWriter.h"
 
-#include <cstdio>
 #include <unistd.h>
 #include <utility>
 
@@ -51,10 +50,8 @@ void StoreWriter::run() {
         const storefile::Failure failure = job_(text);
         // A job runs for one save after another: a failure is told once, until it changes or
         // passes.
-        if (failure && *failure != lastFailure_)
-            std::fprintf(stderr, "tarvelin: %s\n", failure->c_str());
+        told_.tell(failure);
         lock.lock();
-        lastFailure_ = failure.value_or("");
         lastSucceeded_ = !failure;
         finished_ = taken;
         changed_.notify_all();

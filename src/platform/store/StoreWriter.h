@@ -48,7 +48,7 @@ private:
     bool lastSucceeded_ = true;
     bool stopping_ = false;
     // The last failure told on stderr: the same one is not told again until a job succeeds.
-    std::string lastFailure_;
+    storefile::ToldOnce told_;
     pid_t owner_;
     std::thread thread_;
 };

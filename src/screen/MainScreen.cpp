@@ -25,6 +25,18 @@ constexpr float kReelY = 165;
 constexpr float kRecordWidth = 220, kRecordHeight = 65;
 constexpr float kResetWidth = 250, kResetHeight = 120;
 
+// Across the stage, the dark opening inside a display's frame in the cabinet picture
+// "Background". The counters' boxes are wider than their frames (and the coins box reaches the
+// nudges frame), so numbers that must shrink are fitted to the opening instead, as the top
+// game's boxes, which are their openings, fit theirs.
+struct Opening {
+    float left, width;
+};
+constexpr Opening kRecordOpening{56, 238};
+constexpr Opening kPointsOpening{326, 238};
+constexpr Opening kCoinsOpening{584, 232};
+constexpr Opening kNudgesOpening{830, 232};
+
 platform::TextFormat yellowFont() {
     return {"font", 70, MainScreen::YELLOW, platform::HAlign::Center, platform::VAlign::Center};
 }
@@ -61,10 +73,11 @@ std::shared_ptr<platform::Image> picture(const platform::AssetLoader& assets, st
 }
 
 std::shared_ptr<platform::TextField> counterText(platform::TextFormat format, float x, float y,
-                                                 std::string text) {
+                                                 std::string text, Opening frame) {
     auto field = std::make_shared<platform::TextField>(kTextWidth, kTextHeight, std::move(text),
                                                        std::move(format));
-    field->setShrinkToFit(true); // nine digits and a sign stay on one line in the box
+    field->setShrinkToFit(true); // nine digits and a sign stay on one line inside the frame
+    field->setFitRange(frame.left - x, frame.width);
     field->setPosition(x, y);
     return field;
 }
@@ -239,10 +252,10 @@ void MainScreen::InitScene() {
     // The counter texts stand in the top bar, placed from the width of the bar's layout
     // picture, which is measured only.
     const float c = float(assets->getTexture("container.png")->width());
-    creditxt = counterText(yellowFont(), 320, 30, "0");
-    nudgetxt = counterText(yellowFont(), c + 170, 30, "0");
-    wintxt = counterText(whiteFont(), 50, 30, wholeText(highs));
-    m_TextField = counterText(whiteFont(), c - 75, 30, wholeText(l));
+    creditxt = counterText(yellowFont(), 320, 30, "0", kPointsOpening);
+    nudgetxt = counterText(yellowFont(), c + 170, 30, "0", kNudgesOpening);
+    wintxt = counterText(whiteFont(), 50, 30, wholeText(highs), kRecordOpening);
+    m_TextField = counterText(whiteFont(), c - 75, 30, wholeText(l), kCoinsOpening);
 
     for (const auto& hidden : {S1, S2, S3, h1, h2, h3}) {
         hidden->setVisible(false);

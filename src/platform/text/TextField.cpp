@@ -191,6 +191,24 @@ void TextField::setShrinkToFit(bool on) {
     }
 }
 
+void TextField::setFitRange(float left, float width) {
+    if (left != fitLeft_ || width != fitWidth_) {
+        fitLeft_ = left;
+        fitWidth_ = width;
+        invalidate();
+    }
+}
+
+TextField::Range TextField::fitRange() const {
+    return fitWidth_ < 0 ? Range{0, boxWidth_} : Range{fitLeft_, fitWidth_};
+}
+
+bool TextField::liesInFitRange(float left, float right) const {
+    constexpr float kSlack = 1e-3f; // the rounding of a line laid out exactly to the range
+    const Range range = fitRange();
+    return left >= range.left - kSlack && right <= range.left + range.width + kSlack;
+}
+
 void TextField::setWidth(float v) {
     if (v != boxWidth_) {
         boxWidth_ = v;
@@ -247,12 +265,20 @@ void TextField::layOutBitmap(const BitmapFont& font) const {
     const float wrapWidth =
         shrinkToFit_ ? std::numeric_limits<float>::infinity() : boxWidth_ / scale;
     const std::vector<Line> lines = wrapLines(font, decodeUtf8(text_), wrapWidth);
-    // Text that fits keeps the layout of a wrapping field; wider text is scaled to the box and
-    // its ink aligned in it.
-    const float widest = widestExtent(lines) * scale;
-    const bool shrunk = shrinkToFit_ && widest > boxWidth_;
-    if (shrunk)
-        scale *= boxWidth_ / widest;
+    const auto placedLeft = [&](const Line& line) {
+        return alignOffset(boxWidth_ - line.width() * scale, format_.horizontal);
+    };
+    // Text that lies in the fit range keeps the layout of a wrapping field; other text is
+    // scaled down to the range where it is wider, and its ink aligned in the range.
+    const bool refit =
+        shrinkToFit_ && !std::all_of(lines.begin(), lines.end(), [&](const Line& line) {
+            const auto [inkLeft, inkRight] = line.extent();
+            const float left = placedLeft(line);
+            return liesInFitRange(left + inkLeft * scale, left + inkRight * scale);
+        });
+    const Range range = fitRange();
+    if (refit)
+        scale *= std::min(1.0f, range.width / (widestExtent(lines) * scale));
     const float lineHeight = font.lineHeight() * scale;
     float top =
         alignOffset(boxHeight_ - lineHeight * static_cast<float>(lines.size()), format_.vertical);
@@ -260,10 +286,11 @@ void TextField::layOutBitmap(const BitmapFont& font) const {
     const float rootX = static_cast<float>(picture.region().x - picture.drawOffsetX());
     const float rootY = static_cast<float>(picture.region().y - picture.drawOffsetY());
     for (const Line& line : lines) {
-        float left = alignOffset(boxWidth_ - line.width() * scale, format_.horizontal);
-        if (shrunk) {
+        float left = placedLeft(line);
+        if (refit) {
             const auto [inkLeft, inkRight] = line.extent();
-            left = alignOffset(boxWidth_ - (inkRight - inkLeft) * scale, format_.horizontal) -
+            left = range.left +
+                   alignOffset(range.width - (inkRight - inkLeft) * scale, format_.horizontal) -
                    inkLeft * scale;
         }
         for (const auto& placed : line.glyphs) {
@@ -305,11 +332,12 @@ void TextField::renderTrueType(const std::string& fontName) const {
         return;
     const Uint32 wrap = boxWidth_ >= 1 ? static_cast<Uint32>(boxWidth_) : 0;
     if (SDL_Surface* surface = renderWhite(font, text_, format_.horizontal, wrap))
-        placeRendered(surface);
+        placeRendered(surface, false);
 }
 
-// The text on its own lines at the format's size when it fits the box, else rendered again at
-// smaller sizes until it does (and scaled down when even the smallest is too wide).
+// The text on its own lines at the format's size when it lies in the fit range as a wrapping
+// field places it, else rendered again at smaller sizes until it is no wider than the range
+// (and scaled down when even the smallest is too wide), and aligned in the range.
 void TextField::renderTrueTypeToFit(const std::string& fontName) const {
     int points = pointSize(format_.size);
     TTF_Font* font = fonts().open(fontName, points);
@@ -318,15 +346,17 @@ void TextField::renderTrueTypeToFit(const std::string& fontName) const {
     SDL_Surface* surface = renderWhite(font, text_, format_.horizontal, 0);
     if (!surface)
         return;
-    if (static_cast<float>(surface->w) <= boxWidth_) {
+    const float w = static_cast<float>(surface->w);
+    const float left = alignOffset(boxWidth_ - w, format_.horizontal);
+    if (w <= boxWidth_ && liesInFitRange(left, left + w)) {
         SDL_FreeSurface(surface);
         renderTrueType(fontName); // exactly what a wrapping field shows
         return;
     }
     // A first guess from the width, then one point smaller at a time.
-    int guess =
-        static_cast<int>(static_cast<float>(points) * boxWidth_ / static_cast<float>(surface->w));
-    while (static_cast<float>(surface->w) > boxWidth_ && points > 1) {
+    const float room = fitRange().width;
+    int guess = static_cast<int>(static_cast<float>(points) * room / w);
+    while (static_cast<float>(surface->w) > room && points > 1) {
         points = std::clamp(guess, 1, points - 1);
         guess = points - 1;
         TTF_Font* smaller = fonts().open(fontName, points);
@@ -336,15 +366,18 @@ void TextField::renderTrueTypeToFit(const std::string& fontName) const {
         SDL_FreeSurface(surface);
         surface = again;
     }
-    placeRendered(surface);
+    placeRendered(surface, true);
 }
 
-void TextField::placeRendered(SDL_Surface* surface) const {
+// `inRange`: set in the fit range, scaled down to its width where still wider; else placed in
+// the box as it comes.
+void TextField::placeRendered(SDL_Surface* surface, bool inRange) const {
     picture_ = Texture::fromSurface(surface, "text");
     const float w = static_cast<float>(picture_->width());
     const float h = static_cast<float>(picture_->height());
-    const float k = shrinkToFit_ && w > boxWidth_ ? boxWidth_ / w : 1;
-    pieces_.push_back({{alignOffset(boxWidth_ - w * k, format_.horizontal),
+    const Range range = inRange ? fitRange() : Range{0, boxWidth_};
+    const float k = inRange && w > range.width ? range.width / w : 1;
+    pieces_.push_back({{range.left + alignOffset(range.width - w * k, format_.horizontal),
                         alignOffset(boxHeight_ - h * k, format_.vertical), w * k, h * k},
                        {0, 0, w, h}});
 }

@@ -126,6 +126,13 @@ struct FitCase {
     Rect expected;
 };
 
+void expectNear(const Rect& got, const Rect& expected, const char* what) {
+    EXPECT_NEAR(got.x, expected.x, 1e-3) << what;
+    EXPECT_NEAR(got.y, expected.y, 1e-3) << what;
+    EXPECT_NEAR(got.width, expected.width, 1e-3) << what;
+    EXPECT_NEAR(got.height, expected.height, 1e-3) << what;
+}
+
 TEST_F(TextFieldTest, ShrinkingToFitKeepsOneLineAndScalesItToTheBoxWidth) {
     // Box 100 x 50. At size 20 a cell is 16 x 20, advance 16; the line is 24 high.
     const FitCase cases[] = {
@@ -145,11 +152,34 @@ TEST_F(TextFieldTest, ShrinkingToFitKeepsOneLineAndScalesItToTheBoxWidth) {
     for (const auto& c : cases) {
         TextField field(100, 50, c.text, cells(c.size, c.h, VAlign::Center));
         field.setShrinkToFit(true);
-        const Rect got = field.textBounds();
-        EXPECT_NEAR(got.x, c.expected.x, 1e-3) << c.what;
-        EXPECT_NEAR(got.y, c.expected.y, 1e-3) << c.what;
-        EXPECT_NEAR(got.width, c.expected.width, 1e-3) << c.what;
-        EXPECT_NEAR(got.height, c.expected.height, 1e-3) << c.what;
+        expectNear(field.textBounds(), c.expected, c.what);
+    }
+}
+
+TEST_F(TextFieldTest, ShrinkingToFitSetsTextThatLeavesTheFitRangeInsideIt) {
+    // Box 100 x 50, range x 10..70. At size 10 a cell is 8 x 10; the line is 12 high.
+    const FitCase cases[] = {
+        {"inside the range: as a wrapping field lays it out",
+         "AB",
+         10,
+         HAlign::Center,
+         {42, 20, 16, 10}},
+        // 64 wide, laid out at 18..82: scaled by 60 / 64 and centred in the range.
+        {"wider than the range: scaled to it",
+         "ABCDEFGH",
+         10,
+         HAlign::Center,
+         {10, 20.3125f, 60, 9.375f}},
+        {"wider than the range, right", "ABCDEFGH", 10, HAlign::Right, {10, 20.3125f, 60, 9.375f}},
+        // Laid out at 0..32 and 84..100: moved into the range at their size.
+        {"narrower, left of the range: moved in", "ABCD", 10, HAlign::Left, {10, 20, 32, 10}},
+        {"narrower, right of the range: moved in", "AB", 10, HAlign::Right, {54, 20, 16, 10}},
+    };
+    for (const auto& c : cases) {
+        TextField field(100, 50, c.text, cells(c.size, c.h, VAlign::Center));
+        field.setShrinkToFit(true);
+        field.setFitRange(10, 60);
+        expectNear(field.textBounds(), c.expected, c.what);
     }
 }
 
@@ -177,6 +207,22 @@ TEST_F(TextFieldTest, TrueTypeTextShrinksToTheBoxOnOneLine) {
         EXPECT_LE(got.height, lineHeight) << text << ": one line";
         EXPECT_NEAR(got.x + got.width / 2, 90, 1) << text;
         EXPECT_NEAR(got.y + got.height / 2, 40, 1) << text;
+    }
+}
+
+TEST_F(TextFieldTest, TrueTypeTextShrinksIntoItsFitRange) {
+    const auto bytes = systemFont();
+    TextField::registerTrueTypeFont("DejaVu", bytes);
+    const TextFormat format{"DejaVu", 50, 0xFFFFFF, HAlign::Center, VAlign::Center};
+    for (const char* text : {"123456789", "-123456789"}) {
+        TextField field(180, 80, text, format);
+        field.setShrinkToFit(true);
+        field.setFitRange(30, 140);
+        const Rect got = field.textBounds();
+        EXPECT_GE(got.x, 30) << text;
+        EXPECT_LE(got.right(), 170) << text;
+        EXPECT_GT(got.width, 120) << text << ": set only as small as it must";
+        EXPECT_NEAR(got.x + got.width / 2, 100, 1) << text;
     }
 }
 

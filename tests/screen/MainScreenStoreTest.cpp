@@ -350,21 +350,6 @@ TEST_F(Store, WhileTheTopGameHoldsTheCountersTheBaseGameWritesNothing) {
     EXPECT_EQ(onDisk(), before);
 }
 
-// The counters, and `age`, as the next start would find them once the game's store, which
-// `inUse` is, has finished writing.
-Values nextStart(platform::Store& inUse) {
-    inUse.waitUntilSynced();
-    platform::Store::closeAll();
-    const auto store = platform::Store::open("tarvelinapp");
-    Values values;
-    for (const char* key : {"age", "credits", "l", "highs"}) {
-        if (const auto value = store->get(key)) {
-            values[key] = *value;
-        }
-    }
-    return values;
-}
-
 // A deactivation in the middle of a play (a quit, a focus lost) leaves the store as a kill
 // would: at the last settled moment, only the deactivation counted. The play then settles and
 // saves as ever, and from then on a deactivation writes the counters again.
@@ -437,7 +422,7 @@ TEST_F(Store, ADeactivationInTheMiddleOfAPlayKeepsTheLastSettledCounters) {
             held.points = 22222;
             held.record = 33333;
         };
-        const auto settled = nextStart(*s().newsave);
+        const auto settled = nextStart(s().newsave.get());
         const auto coins = held.coins;
         const auto points = held.points;
         const auto record = held.record;
@@ -445,7 +430,7 @@ TEST_F(Store, ADeactivationInTheMiddleOfAPlayKeepsTheLastSettledCounters) {
         h->deactivate();
         auto expected = settled;
         expected["age"] = 1;
-        EXPECT_EQ(nextStart(*s().newsave), expected) << "in flight";
+        EXPECT_EQ(nextStart(s().newsave.get()), expected) << "in flight";
 
         held.coins = coins;
         held.points = points;
@@ -455,14 +440,14 @@ TEST_F(Store, ADeactivationInTheMiddleOfAPlayKeepsTheLastSettledCounters) {
         }
         advance(kFrameMs);
         ASSERT_FALSE(turning());
-        EXPECT_EQ(nextStart(*s().newsave), (Values{{"age", 1},
-                                                   {"credits", held.points},
-                                                   {"l", std::int64_t(held.coins)},
-                                                   {"highs", held.record}}))
+        EXPECT_EQ(nextStart(s().newsave.get()), (Values{{"age", 1},
+                                                        {"credits", held.points},
+                                                        {"l", std::int64_t(held.coins)},
+                                                        {"highs", held.record}}))
             << "settled";
         marked();
         h->deactivate();
-        EXPECT_EQ(nextStart(*s().newsave),
+        EXPECT_EQ(nextStart(s().newsave.get()),
                   (Values{{"age", 2}, {"credits", 22222}, {"l", 11111}, {"highs", 33333}}))
             << "a deactivation after the stop";
     }

@@ -153,7 +153,7 @@ void App::handleInput() {
     // The window system's input is gathered first and the clock then comes to the present, so
     // that a touch is handled at its own time, however long the gathering took, and nothing it
     // starts runs over time that passed before it. What arrives after the clock's advance waits
-    // for the next call.
+    // for the next call (a peek without a buffer counts the queue, as SDL_HasEvents does).
     SDL_PumpEvents();
     int queued = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
     advanceClock();

@@ -7,14 +7,18 @@
 #include "platform/audio/Audio.h"
 #include "platform/store/Store.h"
 #include "platform/time/Clock.h"
+#include "platform/time/Timer.h"
 #include "screen/ScreenSupport.h"
 
 #include <SDL.h>
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <signal.h>
+#include <string>
 
 namespace {
 
@@ -49,13 +53,37 @@ public:
         app_.stage().addEventListener(platform::events::RESIZE, this, &tarvelinapp::resizeStage);
         platform::Audio::open();
         platform::Audio::setTimeSource([] { return platform::Clock::main().now(); });
-        app_.stage().addChild(std::make_shared<Game>());
+        auto game = std::make_shared<Game>();
+        app_.stage().addChild(game);
+        announceReadiness(game);
     }
 
     // Runs the event loop until the player quits; returns the exit code.
     int run() { return app_.run(); }
 
 private:
+    // With TARVELIN_READY_FILE naming a path, that file is made once the base screen has loaded
+    // and restored the counters, from when a quit saves them: a program that starts the game
+    // from outside (the entry point's tests) waits for it instead of guessing.
+    void announceReadiness(const std::shared_ptr<Game>& game) {
+        const char* path = std::getenv("TARVELIN_READY_FILE");
+        if (!path || !*path) {
+            return;
+        }
+        constexpr double kPollMs = 20;
+        readyPoll_ = platform::Timer::create(kPollMs);
+        readyPoll_->addEventListener(
+            platform::events::TIMER,
+            [this, game = std::weak_ptr<Game>(game), path = std::string(path)](platform::Event&) {
+                const auto alive = game.lock();
+                if (alive && alive->screenWelcome && alive->screenWelcome->newsave) {
+                    readyPoll_->stop();
+                    std::ofstream ready(path);
+                }
+            });
+        readyPoll_->start();
+    }
+
     // The stage keeps its logical size; only the output follows the window.
     void resizeStage(platform::Event& event) {
         if (auto* resize = dynamic_cast<platform::ResizeEvent*>(&event)) {
@@ -64,6 +92,7 @@ private:
     }
 
     platform::App app_;
+    std::shared_ptr<platform::Timer> readyPoll_;
 };
 
 } // namespace
@@ -82,6 +111,8 @@ int main(int, char**) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     tarvelinapp app;
     const int code = app.run();
+    // Whatever the exit saved is on disk before anything of the process is torn down.
+    platform::Store::closeAll();
     sanitizer::keepLibrariesLoaded();
     return code;
 }

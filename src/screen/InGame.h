@@ -110,8 +110,8 @@ public:
     // The help button: opens the help panel over the screen.
     void informer();
 
-    // Saves the counters while in play, the stake always, and flushes (the application's
-    // deactivation); nothing before the store is open.
+    // Saves the counters while in play and no spin turns, the stake always, and flushes (the
+    // application's deactivation); nothing before the store is open.
     void onExit();
     // The same save at the moments the counters settle (a spin paid, a bonus prize drawn or
     // paid, a record), only while in play. The steps that settle the counters call it through
@@ -220,8 +220,8 @@ private:
     void startPointsRefresh();
     // Helpers shared by the parts.
     void setControls(bool enabled);
-    // Writes the counters while in play (the points with a prize owed), the stake always, and
-    // flushes.
+    // Writes the counters while in play and no spin turns (the points with a prize owed), the
+    // stake always, and flushes.
     void writeStore();
     // The drawn bonus prize that the points will receive at the hand-back, 0 when none is due;
     // the store's points include it.

@@ -162,7 +162,8 @@ std::int32_t InGame::prizeOwed() const {
 }
 
 void InGame::writeStore() {
-    if (inPlay_) {
+    // In the middle of a spin the store keeps the counters of the last settled moment.
+    if (inPlay_ && !settle_.playInFlight()) {
         newsave->set("credits", addCounters(credits, prizeOwed()));
         newsave->set("l", wholeInt64(l));
         newsave->set("highs", highs);

@@ -39,6 +39,7 @@ void InGame::spin() {
         return;
     }
     setControls(false);
+    settle_.playStarted();
     takeStake();
     Ispin1 = outcomes.spin(*stake);
     showCount(creditxt, credits);

@@ -219,8 +219,9 @@ public:
     void saveme();
     // The reset of the game-over overlay: coins back to 10000.
     void resetgamenow();
-    // Saves the counters into the store (the application's deactivation); nothing before the
-    // store has been opened.
+    // Counts the deactivation in `age` and saves the counters into the store (the application's
+    // deactivation); in the middle of a play the store keeps those of the last settled moment.
+    // Nothing before the store has been opened.
     void onExit();
     // Saves the counters at a moment where they have settled (the end of a spin or a nudge,
     // collect, record, reset, a bonus prize drawn or paid, the return from the top game), so that
@@ -318,7 +319,8 @@ private:
     void triggerBonus(double delayMs);
     void askBonusPrize();
     void storeWhole(std::string_view key, double value);
-    // Writes credits (with a prize owed), bet, l and highs, and flushes.
+    // Writes credits (with a prize owed), l and highs while this screen holds them and no play is
+    // in flight, the bet always, and flushes.
     void writeCounters();
     // The drawn bonus prize that the points will receive at the hand-back, 0 when none is due;
     // the store's points include it.

@@ -178,10 +178,14 @@ void MainScreen::storeWhole(std::string_view key, double value) {
 }
 
 void MainScreen::writeCounters() {
-    newsave->set("credits", addCounters(credits, prizeOwed()));
+    // The store already holds the counters of the last settled moment, which is all it may keep
+    // while a play is in flight or the top game holds them.
+    if (!leaving_ && !settle_.playInFlight()) {
+        newsave->set("credits", addCounters(credits, prizeOwed()));
+        storeWhole("l", l);
+        newsave->set("highs", highs);
+    }
     storeWhole("bet", bet1);
-    storeWhole("l", l);
-    newsave->set("highs", highs);
     newsave->flush();
 }
 

@@ -70,6 +70,7 @@ void MainScreen::nudge() {
     if (!moved) {
         return;
     }
+    settle_.playStarted();
     const auto& positions = moved->reelPositions();
     int index = 0;
     if (nudgeme == kReel1) {

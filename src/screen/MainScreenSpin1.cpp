@@ -40,6 +40,7 @@ void MainScreen::spin() {
     chooseStake();
     Ispin1 = BLACKBOX().getBaseGameSpin1Results(credits > 0 ? Stake::STAKE_BASE_100 : stake);
     bet1 = bet50->visible() ? 50 : 100;
+    settle_.playStarted();
     debitStake();
     showRecord();
     showCoins();

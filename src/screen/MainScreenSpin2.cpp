@@ -188,6 +188,7 @@ void MainScreen::hold23() {
 
 void MainScreen::runSpin2Member(SpinAction action) {
     const auto& member = memberOf(action);
+    settle_.playStarted();
     S2->setVisible(true);
     S1->setVisible(false);
     S3->setVisible(false);

@@ -117,6 +117,7 @@ void SettleSteps::close() {
 void SettleSteps::flush() {
     if (due_) {
         due_ = false;
+        inFlight_ = false;
         save_();
     }
 }

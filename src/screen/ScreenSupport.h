@@ -70,6 +70,9 @@ private:
 // reel stop's end, a payment, a transfer, a prize drawn) holds a Step while it runs; the
 // outermost Step saves once as it closes, so the payments and transfers that the end of a spin
 // runs add no write of their own, and a money path built from these steps saves without asking.
+//
+// A play in flight (a stake taken, reels sent turning) has not settled: from playStarted until
+// the next save a deactivation must leave the store at the last settled moment, as a kill would.
 class SettleSteps {
 public:
     explicit SettleSteps(std::function<void()> save) : save_(std::move(save)) {}
@@ -93,6 +96,11 @@ public:
     // handed to another screen; nothing when no step is open.
     void flush();
 
+    // The counters are moving in a play that the next step settles.
+    void playStarted() { inFlight_ = true; }
+    // True from playStarted until the next save.
+    bool playInFlight() const { return inFlight_; }
+
 private:
     void open();
     void close();
@@ -100,6 +108,7 @@ private:
     std::function<void()> save_;
     int depth_ = 0;
     bool due_ = false;
+    bool inFlight_ = false;
 };
 
 // The whole part of `value` as a signed 32-bit integer: 0 for a value that is not a number,

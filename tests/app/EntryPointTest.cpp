@@ -32,15 +32,20 @@ struct GameRun {
     std::string said;
 };
 
-// Starts the game with the environment of this process, less `unset`, plus `set`, its stderr
-// into `errors`. A game that does not end is stopped by an alarm after a minute.
+// Starts the game with the environment of this process, less `unset`, plus `set` (in place of
+// what this process has of the same names), its stderr into `errors`. A game that does not end
+// is stopped by an alarm after a minute.
 pid_t startGame(const std::vector<std::string>& unset, const std::vector<std::string>& set,
                 const fs::path& errors) {
+    const auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
     std::vector<std::string> environment;
     for (char** entry = environ; *entry; ++entry) {
         const std::string text = *entry;
-        const std::string name = text.substr(0, text.find('='));
-        if (std::find(unset.begin(), unset.end(), name) == unset.end()) {
+        const std::string name = nameOf(text);
+        const bool replaced = std::any_of(set.begin(), set.end(), [&](const std::string& given) {
+            return nameOf(given) == name;
+        });
+        if (!replaced && std::find(unset.begin(), unset.end(), name) == unset.end()) {
             environment.push_back(text);
         }
     }
@@ -125,10 +130,26 @@ protected:
 };
 
 TEST_F(EntryPoint, WithNoDisplayItSaysSoAndExitsWithOne) {
-    const GameRun r = run({"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, {});
-    EXPECT_EQ(r.status, 1) << r.said;
-    EXPECT_NE(r.said.find("tarvelinapp: no display available"), std::string::npos) << r.said;
-    EXPECT_TRUE(storeFolder().empty());
+    const struct {
+        const char* display; // DISPLAY, or none
+        const char* said;
+    } cases[] = {
+        {nullptr, "tarvelinapp: no display available"},
+        // No X server answers there.
+        {":999", "tarvelinapp: no display available (cannot reach the display \":999\" named by "
+                 "DISPLAY"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.display ? c.display : "no DISPLAY");
+        std::vector<std::string> set;
+        if (c.display) {
+            set.push_back(std::string("DISPLAY=") + c.display);
+        }
+        const GameRun r = run({"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, set);
+        EXPECT_EQ(r.status, 1) << r.said;
+        EXPECT_NE(r.said.find(c.said), std::string::npos) << r.said;
+        EXPECT_TRUE(storeFolder().empty());
+    }
 }
 
 TEST_F(EntryPoint, ASecondGameOnAHeldStoreRefusesAndWritesNothing) {
@@ -159,24 +180,28 @@ TEST_F(EntryPoint, HangupAndQuitSaveAndExitAndABrokenPipeDoesNotEndTheGame) {
         SCOPED_TRACE(::strsignal(signal));
         fs::remove_all(store_);
         fs::create_directories(store_);
-        // Only a game whose base screen has loaded has the counters to save: a slow start gets
-        // the signal again after a longer wait.
-        bool saved = false;
-        for (auto wait = 4s; !saved && wait <= 32s; wait *= 2) {
-            const auto errors = base_ / "stderr";
-            const pid_t game = startGame(
-                {}, withStore({"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}), errors);
-            std::this_thread::sleep_for(wait);
-            ::kill(game, SIGPIPE);
-            std::this_thread::sleep_for(200ms);
-            ::kill(game, signal);
-            int endedBy = 0;
-            const GameRun r = finishGame(game, errors, &endedBy);
-            ASSERT_EQ(endedBy, 0) << "ended by " << ::strsignal(endedBy) << "; " << r.said;
-            ASSERT_EQ(r.status, 0) << r.said;
-            saved = stored("age").has_value();
+        const auto errors = base_ / "stderr";
+        const auto ready = base_ / "ready";
+        fs::remove(ready);
+        const pid_t game = startGame({},
+                                     withStore({"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
+                                                "TARVELIN_READY_FILE=" + ready.string()}),
+                                     errors);
+        // Only a game whose base screen has loaded has the counters to save.
+        const auto deadline = std::chrono::steady_clock::now() + 50s;
+        while (!fs::exists(ready) && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(10ms);
         }
-        EXPECT_TRUE(saved) << "no exit save";
+        if (!fs::exists(ready)) {
+            ::kill(game, SIGKILL);
+            FAIL() << "the base screen did not load; " << finishGame(game, errors).said;
+        }
+        ::kill(game, SIGPIPE);
+        ::kill(game, signal);
+        int endedBy = 0;
+        const GameRun r = finishGame(game, errors, &endedBy);
+        ASSERT_EQ(endedBy, 0) << "ended by " << ::strsignal(endedBy) << "; " << r.said;
+        ASSERT_EQ(r.status, 0) << r.said;
         EXPECT_EQ(stored("age"), 1);
         EXPECT_EQ(stored("credits"), 0);
         EXPECT_EQ(stored("l"), 10000);

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +52,23 @@ inline void writeStore(const std::filesystem::path& folder, std::int64_t points,
         store->flush();
     }
     platform::Store::closeAll();
+}
+
+// The counters and `age` as the next start would find them: the store read afresh from its
+// folder, once `inUse` (the store of a game still running, if any) has finished writing.
+inline std::map<std::string, std::int64_t> nextStart(platform::Store* inUse = nullptr) {
+    if (inUse) {
+        inUse->waitUntilSynced();
+    }
+    platform::Store::closeAll();
+    const auto store = platform::Store::open("tarvelinapp");
+    std::map<std::string, std::int64_t> values;
+    for (const char* key : {"age", "credits", "l", "highs"}) {
+        if (const auto value = store->get(key)) {
+            values[key] = *value;
+        }
+    }
+    return values;
 }
 
 // The first seed from which the engine gives the wanted results.

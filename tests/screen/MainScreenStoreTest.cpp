@@ -350,6 +350,109 @@ TEST_F(Store, WhileTheTopGameHoldsTheCountersTheBaseGameWritesNothing) {
     EXPECT_EQ(onDisk(), before);
 }
 
+// A deactivation in the middle of a play (a quit, a focus lost) leaves the store as a kill
+// would: at the last settled moment, only the deactivation counted. The play then settles and
+// saves as ever, and from then on a deactivation writes the counters again.
+TEST_F(Store, ADeactivationInTheMiddleOfAPlayKeepsTheLastSettledCounters) {
+    struct Counters {
+        double& coins;
+        std::int32_t& points;
+        std::int32_t& record;
+    };
+    const auto nudgeThatPaysNoPrize = [](IKelvoroResultsGenerator& engine) {
+        const auto first = engine.getBaseGameSpin1Results(Stake::STAKE_BASE_100);
+        return first->numNudges() > 0 &&
+               !engine.getBaseGameSpin1NudgedResults(first, 0)->hasScatterWin();
+    };
+    const struct {
+        const char* play;
+        Values before;
+        std::function<void()> untilInFlight;
+        bool topGame;
+    } cases[] = {
+        {"spin 1, its stake from the coins",
+         {{"credits", 0}, {"l", 5000}},
+         [this] {
+             arrange(holdsThen());
+             tap(*s().spin_btn);
+         },
+         false},
+        {"spin 2",
+         {{"credits", 1000}},
+         [this] {
+             arrange(holdsThen(plain));
+             spinAndWait();
+             tap(*s().spin_btn);
+         },
+         false},
+        {"a nudge of the run",
+         {{"credits", 500}},
+         [&, this] {
+             arrange(nudgeThatPaysNoPrize);
+             spinAndWait();
+             ASSERT_EQ(s().spinAction(), Action::runer);
+             tap(*s().spin_btn);
+             advance(1000); // the first nudge one second after the touch
+         },
+         false},
+        {"a top-game spin",
+         {{"credits", 500}, {"l", 7000}, {"highs", 9000}},
+         [this] {
+             arrange([](IKelvoroResultsGenerator& engine) {
+                 return !engine.getTopGameSpinResults(Stake::STAKE_TOP_100)->hasScatterWin();
+             });
+             tap(*s().line27);
+             advance(600); // slid in
+             tap(*h->top().spin_btn);
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.play);
+        startWith(c.before);
+        c.untilInFlight();
+        advance(300);
+        const auto turning = [&] { return c.topGame ? h->top().reelsTurning() : reelsTurning(); };
+        ASSERT_TRUE(turning());
+        const Counters held = c.topGame ? Counters{h->top().l, h->top().credits, h->top().highs}
+                                        : Counters{s().l, s().credits, s().highs};
+        const auto marked = [&held] {
+            // Values that only the screen holds, to tell a write of the counters.
+            held.coins = 11111;
+            held.points = 22222;
+            held.record = 33333;
+        };
+        const auto settled = nextStart(s().newsave.get());
+        const auto coins = held.coins;
+        const auto points = held.points;
+        const auto record = held.record;
+        marked();
+        h->deactivate();
+        auto expected = settled;
+        expected["age"] = 1;
+        EXPECT_EQ(nextStart(s().newsave.get()), expected) << "in flight";
+
+        held.coins = coins;
+        held.points = points;
+        held.record = record;
+        for (double waited = 0; turning() && waited < 5000; waited += kFrameMs) {
+            advance(kFrameMs);
+        }
+        advance(kFrameMs);
+        ASSERT_FALSE(turning());
+        EXPECT_EQ(nextStart(s().newsave.get()), (Values{{"age", 1},
+                                                        {"credits", held.points},
+                                                        {"l", std::int64_t(held.coins)},
+                                                        {"highs", held.record}}))
+            << "settled";
+        marked();
+        h->deactivate();
+        EXPECT_EQ(nextStart(s().newsave.get()),
+                  (Values{{"age", 2}, {"credits", 22222}, {"l", 11111}, {"highs", 33333}}))
+            << "a deactivation after the stop";
+    }
+}
+
 class Kill : public Store {
 protected:
     void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }

@@ -21,6 +21,7 @@
 #include "platform/time/Timer.h"
 #include "screenchange/NavigationEvent.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -28,6 +29,7 @@
 #include <random>
 #include <set>
 #include <typeinfo>
+#include <vector>
 
 namespace {
 
@@ -462,20 +464,37 @@ private:
     }
 
     // The store after a deactivation holds the counters of the screen in play, its points with
-    // a drawn prize still to be paid.
+    // a drawn prize still to be paid; while its reels turn, those of the last settled moment,
+    // which the deactivation leaves as they were.
     void deactivateAndCheckTheStore() {
+        auto store = platform::Store::open("tarvelinapp");
+        const auto counters = [&store] {
+            return std::vector{store->get("l"), store->get("credits"), store->get("highs")};
+        };
+        const auto settled = counters();
+        const bool topInPlay = top().inPlay();
+        const bool turning = topInPlay ? top().reelsTurning() : baseReelsTurning();
         h_.deactivate();
         ++stats_.saves;
-        auto store = platform::Store::open("tarvelinapp");
-        const bool topInPlay = top().inPlay();
         const double coins = topInPlay ? top().l : s().l;
         const auto points = (topInPlay ? top().credits : s().credits) + prizeOwed();
         const auto record = topInPlay ? top().highs : s().highs;
-        EXPECT_EQ(store->get("l"), std::int64_t(coins));
-        EXPECT_EQ(store->get("credits"), points);
-        EXPECT_EQ(store->get("highs"), record);
+        if (turning) {
+            EXPECT_EQ(counters(), settled) << "a deactivation in the middle of a spin";
+        } else {
+            EXPECT_EQ(store->get("l"), std::int64_t(coins));
+            EXPECT_EQ(store->get("credits"), points);
+            EXPECT_EQ(store->get("highs"), record);
+        }
         EXPECT_EQ(store->get("bet"), std::int64_t(s().bet1));
         EXPECT_EQ(store->get("bet1"), std::int64_t(top().bet1));
+    }
+
+    bool baseReelsTurning() {
+        const auto& wheels = s().wheelmatrix->wheels();
+        return std::any_of(wheels.begin(), wheels.end(), [](const auto& reel) {
+            return reel->state != screen::setimages::_STABLE_;
+        });
     }
 
     void expectMoney(double expected, const char* why) {

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -32,6 +34,27 @@ const char* unaskedHeadlessDriver() {
         return nullptr;
     const std::string_view name = driver;
     return name == "offscreen" || name == "dummy" ? driver : nullptr;
+}
+
+// The displays that the environment names, which SDL could not reach: `":1" named by DISPLAY`;
+// empty when it names none.
+std::string unreachedDisplays() {
+    std::string named;
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(variable);
+        if (value && *value)
+            named +=
+                (named.empty() ? "\"" : " or \"") + std::string(value) + "\" named by " + variable;
+    }
+    return named;
+}
+
+// Says on stderr that there is no display: `why` SDL found none, after the display the
+// environment names when it does.
+void sayNoDisplay(const std::string& why) {
+    const std::string named = unreachedDisplays();
+    const std::string reach = named.empty() ? "" : "cannot reach the display " + named + "; ";
+    std::fprintf(stderr, "tarvelinapp: no display available (%s%s)\n", reach.c_str(), why.c_str());
 }
 
 // Mouse and fingers share the touch ids: the mouse is 0, fingers count from 1.
@@ -63,15 +86,16 @@ void App::openWindow() {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");   // fingers arrive once, as fingers
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "tarvelinapp: no display available (%s)\n", SDL_GetError());
+        sayNoDisplay(SDL_GetError());
         return;
     }
     videoStarted_ = true;
     if (const char* driver = unaskedHeadlessDriver()) {
-        std::fprintf(stderr,
-                     "tarvelinapp: no display available (SDL found only its \"%s\" driver, "
-                     "which shows nothing; set DISPLAY, or SDL_VIDEODRIVER to choose a driver)\n",
-                     driver);
+        const bool named = !unreachedDisplays().empty();
+        sayNoDisplay(std::string("SDL found only its \"") + driver +
+                     "\" driver, which shows nothing; " +
+                     (named ? "set SDL_VIDEODRIVER" : "set DISPLAY, or SDL_VIDEODRIVER") +
+                     " to choose a driver");
         return;
     }
     const Uint32 flags = config_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_RESIZABLE;
@@ -126,13 +150,16 @@ int App::run() {
 }
 
 void App::handleInput() {
-    // The clock comes to the present first, so that a touch is handled at its own time and
-    // nothing it starts runs over time that passed before it. What arrives meanwhile waits for
-    // the next call.
-    advanceClock();
+    // The window system's input is gathered first and the clock then comes to the present, so
+    // that a touch is handled at its own time, however long the gathering took, and nothing it
+    // starts runs over time that passed before it. What arrives after the clock's advance waits
+    // for the next call (a peek without a buffer counts the queue, as SDL_HasEvents does).
     SDL_PumpEvents();
+    int queued = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+    advanceClock();
     SDL_Event event;
-    while (running_ && SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+    while (running_ && queued-- > 0 &&
+           SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
         handleEvent(event);
 }
 
@@ -184,8 +211,13 @@ void App::quit() {
 void App::handleEvent(const SDL_Event& e) {
     switch (e.type) {
     case SDL_QUIT:
-        setActive(false); // the game saves on deactivation
         running_ = false;
+        // The game saves on deactivation. Already inactive, it saved then and has gone on
+        // saving what settled since: every quit waits for the writer all the same.
+        if (active_)
+            setActive(false);
+        else
+            Store::syncAll();
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:

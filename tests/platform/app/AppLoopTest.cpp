@@ -4,7 +4,10 @@
 
 #include "platform/app/App.h"
 #include "platform/display/Image.h"
+#include "platform/store/Store.h"
+#include "platform/store/StoreFaults.h"
 #include "platform/time/Clock.h"
+#include "platform/time/Timer.h"
 #include "platform/time/Tween.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +15,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <thread>
@@ -143,5 +148,56 @@ INSTANTIATE_TEST_SUITE_P(
                     {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP},
                     TouchPhase::Ended}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The game saves on its deactivation and again whenever its counters settle, also while it is
+// inactive. A quit that comes then is no new deactivation, yet it waits for the store's writer:
+// what was saved is on disk in both copies before run() returns.
+TEST(AppQuit, AQuitWhileInactiveWaitsForTheStoresWriter) {
+    std::string folder = (std::filesystem::temp_directory_path() / "tarvelin-quit-XXXXXX").string();
+    ASSERT_TRUE(::mkdtemp(folder.data()));
+    ::setenv("TARVELIN_STORE_DIR", folder.c_str(), 1);
+    Store::closeAll();
+    Clock::main().reset();
+    std::atomic<int> begun{0}, ended{0};
+    storefaults::setHook([&](storefaults::Step step, const std::filesystem::path&) {
+        if (step == storefaults::Step::SyncFile || step == storefaults::Step::SyncFolder) {
+            ++begun;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            ++ended;
+        }
+        return 0;
+    });
+    {
+        App app({"test", 1366, 930, false});
+        ASSERT_TRUE(app.ready());
+        auto store = Store::open("tarvelinapp");
+        bool inactive = false;
+        app.stage().addEventListener(events::DEACTIVATE, [&](Event&) { inactive = true; });
+        // On the loop's thread, once inactive: a save of settled counters, then the quit.
+        auto settle = Timer::create(10);
+        settle->addEventListener(events::TIMER, [&](Event&) {
+            if (inactive) {
+                settle->stop();
+                store->set("credits", 900);
+                store->flush();
+                app.quit();
+            }
+        });
+        settle->start();
+        SDL_Event focusLost{};
+        focusLost.type = SDL_WINDOWEVENT;
+        focusLost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+        SDL_PushEvent(&focusLost);
+        EXPECT_EQ(app.run(), 0);
+        EXPECT_GT(begun.load(), 0) << "the quit did not wait for the writer to start";
+        EXPECT_EQ(ended.load(), begun.load()) << "the quit did not wait for the writer's syncs";
+        Clock::main().reset();
+    }
+    storefaults::setHook({});
+    Store::closeAll();
+    EXPECT_EQ(Store::open("tarvelinapp")->get("credits"), 900);
+    Store::closeAll();
+    std::filesystem::remove_all(folder);
+}
 
 } // namespace

@@ -226,8 +226,6 @@ TEST_F(ClockTest, AFrameHookIsBusyEveryFrameUnlessItSaysOtherwise) {
     EXPECT_EQ(clock.nextDue(), clock.now());
 }
 
-} // namespace
-
 // A long advance with nothing due and no hook wanting frames skips the idle frames' hooks, yet
 // what falls due fires at its own time, and a hook that starts wanting frames gets every one
 // from then on.
@@ -266,3 +264,5 @@ TEST_F(ClockTest, ALongAdvanceSkipsIdleHooksButNothingThatFallsDue) {
         EXPECT_EQ(busyCalls.back(), 1000);
     }
 }
+
+} // namespace

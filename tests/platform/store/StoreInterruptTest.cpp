@@ -99,6 +99,8 @@ protected:
                 return 0;
             });
             s.act();
+            // The writer's part of the act, too, is reached before the child ends.
+            Store::syncAll();
             std::_Exit(0);
         }
         int status = 0;

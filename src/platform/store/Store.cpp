@@ -298,10 +298,13 @@ void Store::load() {
     Values values;
     const Failure damage = storefile::check(file, values);
     // A save that its writer had not yet put in place is newer than the file it was to replace.
-    std::optional<LeftSave> source = storefile::newestLeftSave(path_, lastSaveTime(file));
+    storefile::LeftSaves left = storefile::findLeftSaves(path_, lastSaveTime(file));
+    std::optional<LeftSave> source = std::move(left.newest);
+    // A save left that could not be read may be the newest: it stays for a later start.
+    std::vector<fs::path> spare = std::move(left.unread);
     if (!source && !damage) {
         values_ = std::move(values);
-        clearLeftovers({});
+        clearLeftovers(spare);
         bringCopyUp();
         return;
     }
@@ -315,7 +318,9 @@ void Store::load() {
     } else {
         std::string copies;
         bool unreadableCopy = false;
-        source = readCopies(copies, unreadableCopy);
+        storefile::LeftSaves fromCopies = readCopies(copies, unreadableCopy);
+        source = std::move(fromCopies.newest);
+        spare.insert(spare.end(), fromCopies.unread.begin(), fromCopies.unread.end());
         if (!source && unreadableCopy) {
             // It may hold the counters: until it can be read, nothing is moved and nothing saved.
             std::fprintf(stderr,
@@ -326,7 +331,7 @@ void Store::load() {
             return;
         }
         if (!source && missing && copies.empty()) {
-            clearLeftovers({});
+            clearLeftovers(spare);
             return; // a fresh start
         }
         said += describe(file, damage) +
@@ -344,14 +349,15 @@ void Store::load() {
             said +=
                 copies.empty() ? "; there is no second copy, starting empty" : "; starting empty";
     }
-    const fs::path restoredFrom = source ? source->path : fs::path();
-    clearLeftovers(restoredFrom);
+    if (source)
+        spare.push_back(source->path);
+    clearLeftovers(spare);
     if (!source) {
         std::fprintf(stderr, "tarvelin: %s\n", said.c_str());
         return;
     }
     values_ = std::move(source->values);
-    writeRestored(said, restoredFrom);
+    writeRestored(said, source->path);
 }
 
 std::optional<std::int64_t> Store::lastSaveTime(const Contents& file) const {
@@ -361,12 +367,12 @@ std::optional<std::int64_t> Store::lastSaveTime(const Contents& file) const {
     return file.regular ? file.modified : storefile::readFile(secondCopyPath()).modified;
 }
 
-void Store::clearLeftovers(const fs::path& spare) {
+void Store::clearLeftovers(const std::vector<fs::path>& spare) {
     if (lock_)
         storefile::removeLeftovers(path_, spare);
 }
 
-std::optional<LeftSave> Store::readCopies(std::string& said, bool& unreadable) {
+storefile::LeftSaves Store::readCopies(std::string& said, bool& unreadable) {
     struct Found {
         fs::path path;
         Contents contents;
@@ -385,15 +391,21 @@ std::optional<LeftSave> Store::readCopies(std::string& said, bool& unreadable) {
         std::find_if(found.begin(), found.end(), [](const Found& f) { return !f.damage; });
     // A save of the copy cut off before its rename is newer than the copy.
     const bool copyGood = good != found.end() && good->path == secondCopyPath();
-    std::optional<LeftSave> source = storefile::newestLeftSave(
+    storefile::LeftSaves left = storefile::findLeftSaves(
         secondCopyPath(), copyGood ? good->contents.modified : std::nullopt);
-    if (!source && good != found.end())
-        source = LeftSave{good->path, good->values};
+    // One that could not be read may be newer than any copy: it counts as a copy not read.
+    const bool leftUnread = !left.newest && !left.unread.empty();
+    if (!left.newest && good != found.end() && !leftUnread)
+        left.newest = LeftSave{good->path, good->values};
     const auto cannotRead = [](const Found& f) {
         return f.contents.kind == Contents::Kind::Unreadable && f.contents.regular;
     };
-    unreadable = !source && std::any_of(found.begin(), found.end(), cannotRead);
+    unreadable =
+        leftUnread || (!left.newest && std::any_of(found.begin(), found.end(), cannotRead));
     std::vector<std::string> parts;
+    if (leftUnread)
+        parts.push_back("the save of the second copy left in " + left.unread.front().string() +
+                        " cannot be read");
     for (const Found& f : found) {
         if (!f.damage)
             continue;
@@ -405,7 +417,7 @@ std::optional<LeftSave> Store::readCopies(std::string& said, bool& unreadable) {
             parts.push_back(setCopyAside(f.path, f.contents, f.damage));
     }
     said = join(parts, "; ");
-    return source;
+    return left;
 }
 
 std::string Store::setFileAside(const Contents& file, bool replaced) {

@@ -43,6 +43,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -107,11 +108,12 @@ private:
     // to the copy alone; nullopt without a file.
     std::optional<std::int64_t> lastSaveTime(const storefile::Contents& file) const;
     // Removes what stopped writes left, all but `spare`, where the folder is this process's.
-    void clearLeftovers(const std::filesystem::path& spare);
-    // Where the file is not good and no save was left newer than it: the newest good copy, with
-    // the damaged copies set aside; `said` tells what was found of them. With a copy that cannot
-    // be read and none good, nothing is moved and `unreadable` is set.
-    std::optional<storefile::LeftSave> readCopies(std::string& said, bool& unreadable);
+    void clearLeftovers(const std::vector<std::filesystem::path>& spare);
+    // Where the file is not good and no save was left newer than it: the newest good copy (and
+    // the copy's saves left that could not be read), with the damaged copies set aside; `said`
+    // tells what was found of them. With a copy that cannot be read and none good, nothing is
+    // moved and `unreadable` is set.
+    storefile::LeftSaves readCopies(std::string& said, bool& unreadable);
     // A file that is damaged, unreadable or not a file: keeps it aside (and frees its name unless
     // a save is to be `replaced` over it), or else leaves it as it is and sends the saves to the
     // copy alone. Tells what was done.

@@ -2,6 +2,7 @@
 
 #include "platform/store/StoreFaults.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -332,13 +333,13 @@ std::optional<fs::path> keepAside(const fs::path& file, const std::optional<std:
     constexpr int kMaxKept = 999;
     struct stat self {};
     const bool known = ::lstat(file.c_str(), &self) == 0;
-    std::optional<int> free;
+    std::optional<int> unused;
     std::optional<std::pair<std::int64_t, int>> oldest; // its modification time and N
     for (int n = 1; n <= kMaxKept; ++n) {
         const fs::path aside = withSuffix(file, ".corrupt-" + std::to_string(n));
         struct stat kept {};
         if (::lstat(aside.c_str(), &kept) != 0) {
-            free = free.value_or(n);
+            unused = unused.value_or(n);
             continue;
         }
         if (keepsTheSame(aside, kept, known ? &self : nullptr, bytes))
@@ -348,12 +349,12 @@ std::optional<fs::path> keepAside(const fs::path& file, const std::optional<std:
         if (!S_ISDIR(kept.st_mode) && (!oldest || age < *oldest))
             oldest = age;
     }
-    if (!free && oldest &&
+    if (!unused && oldest &&
         !removeFile(withSuffix(file, ".corrupt-" + std::to_string(oldest->second))))
-        free = oldest->second;
-    if (!free)
+        unused = oldest->second;
+    if (!unused)
         return std::nullopt;
-    const fs::path aside = withSuffix(file, ".corrupt-" + std::to_string(*free));
+    const fs::path aside = withSuffix(file, ".corrupt-" + std::to_string(*unused));
     if (!keepUnder(aside, file, bytes, mayMove))
         return std::nullopt;
     return aside;
@@ -366,10 +367,9 @@ Failure removeFile(const fs::path& file) {
     return std::nullopt;
 }
 
-std::optional<LeftSave> newestLeftSave(const fs::path& file,
-                                       std::optional<std::int64_t> notBefore) {
-    std::optional<LeftSave> newest;
-    std::pair<std::int64_t, std::uint64_t> newestAge{};
+LeftSaves findLeftSaves(const fs::path& file, std::optional<std::int64_t> notBefore) {
+    LeftSaves found;
+    std::pair<std::int64_t, std::uint64_t> newest{};
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(file.parent_path(), error)) {
         const std::optional<std::uint64_t> n =
@@ -377,19 +377,24 @@ std::optional<LeftSave> newestLeftSave(const fs::path& file,
         if (!n)
             continue;
         const Contents contents = readFile(entry.path());
+        if (!contents.modified || (notBefore && *contents.modified < *notBefore))
+            continue;
+        if (contents.kind == Contents::Kind::Unreadable && contents.regular) {
+            found.unread.push_back(entry.path());
+            continue;
+        }
         Values values;
-        if (!contents.modified || check(contents, values) || !hasChecksum(contents.text))
-            continue;
         const std::pair<std::int64_t, std::uint64_t> age{*contents.modified, *n};
-        if ((notBefore && age.first < *notBefore) || (newest && age <= newestAge))
+        if (check(contents, values) || !hasChecksum(contents.text) ||
+            (found.newest && age <= newest))
             continue;
-        newest = LeftSave{entry.path(), std::move(values)};
-        newestAge = age;
+        found.newest = LeftSave{entry.path(), std::move(values)};
+        newest = age;
     }
-    return newest;
+    return found;
 }
 
-void removeLeftovers(const fs::path& file, const fs::path& spare) {
+void removeLeftovers(const fs::path& file, const std::vector<fs::path>& spare) {
     const std::string name = file.filename().string();
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(file.parent_path(), error)) {
@@ -397,7 +402,7 @@ void removeLeftovers(const fs::path& file, const fs::path& spare) {
         const bool ours =
             other == name + ".tmp" || (other.starts_with(name + ".") &&
                                        other.find(".tmp-", name.size()) != std::string::npos);
-        if (ours && entry.path() != spare)
+        if (ours && std::find(spare.begin(), spare.end(), entry.path()) == spare.end())
             fs::remove(entry.path(), error);
     }
 }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::storefile {
 
@@ -60,11 +61,15 @@ struct LeftSave {
     std::filesystem::path path;
     Values values;
 };
-// The newest whole, checksummed "<file>.tmp-<pid>-<n>" (by modification time, ties by the larger
-// n) that is not older than `notBefore`; a file without its checksum line may be half-written
-// and never counts.
-std::optional<LeftSave> newestLeftSave(const std::filesystem::path& file,
-                                       std::optional<std::int64_t> notBefore);
+// What writers left under the temporary names "<file>.tmp-<pid>-<n>", of those not older than
+// `notBefore`: the newest whole, checksummed one (by modification time, ties by the larger n; a
+// file without its checksum line may be half-written and never counts), and the names of those
+// that could not be read, which may hold a newer save.
+struct LeftSaves {
+    std::optional<LeftSave> newest;
+    std::vector<std::filesystem::path> unread;
+};
+LeftSaves findLeftSaves(const std::filesystem::path& file, std::optional<std::int64_t> notBefore);
 
 // This process's temporary file for `file`.
 std::filesystem::path temporaryFor(const std::filesystem::path& file);
@@ -86,7 +91,8 @@ keepAside(const std::filesystem::path& file, const std::optional<std::string>& b
 // Removes a file; a missing one is no failure.
 Failure removeFile(const std::filesystem::path& file);
 // Removes temporary files that a process stopped in the middle of a write left behind, all but
-// `spare`.
-void removeLeftovers(const std::filesystem::path& file, const std::filesystem::path& spare = {});
+// those in `spare`.
+void removeLeftovers(const std::filesystem::path& file,
+                     const std::vector<std::filesystem::path>& spare = {});
 
 } // namespace platform::storefile

@@ -100,10 +100,12 @@ protected:
         platform::Store::closeAll();
         fs::remove_all(base_);
     }
-    // The names and contents of the store folder.
+    // The names and contents of the store folder, but for the empty file its lock is taken on.
     std::set<std::pair<std::string, std::string>> storeFolder() const {
         std::set<std::pair<std::string, std::string>> files;
         for (const auto& entry : fs::directory_iterator(store_)) {
+            if (entry.path().filename() == ".tarvelin-lock")
+                continue;
             std::ifstream in(entry.path());
             files.insert({entry.path().filename().string(),
                           std::string(std::istreambuf_iterator<char>(in), {})});

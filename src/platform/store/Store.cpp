@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <set>
 #include <stdexcept>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -26,6 +28,7 @@ namespace fs = std::filesystem;
 using storefaults::Step;
 using storefile::Contents;
 using storefile::Failure;
+using storefile::LeftSave;
 
 constexpr std::string_view kSecondCopySuffix = ".copy";
 constexpr std::string_view kLegacyCopySuffix = ".prev";
@@ -53,13 +56,14 @@ fs::path storeFolder() {
 
 // The writer's job: make the file durable, then put the same text in place as the copy. The copy
 // is replaced only by bytes already synced, and only after the file's rename is durable, so that
-// at any moment of a power cut it names a whole file that is never newer than the file.
+// at any moment of a power cut it names a whole file that is never newer than the file. Where the
+// file cannot be written (`copyAlone`), the copy alone takes the save.
 Failure syncBothCopies(const fs::path& file, const fs::path& copy, const fs::path& legacy,
-                       const std::string& text) {
+                       const std::string& text, bool copyAlone) {
     const fs::path folder = file.parent_path();
     Failure said;
-    Failure why = storefile::syncFile(file);
-    if (!why)
+    Failure why = copyAlone ? std::nullopt : storefile::syncFile(file);
+    if (!why && !copyAlone)
         why = storefile::syncFolder(folder);
     if (why)
         said = "store file " + file.string() + " not synced to disk (" + *why + ")";
@@ -74,28 +78,64 @@ Failure syncBothCopies(const fs::path& file, const fs::path& copy, const fs::pat
     return said;
 }
 
-// Says once for each folder that no second game is kept off it.
-void tellUnlocked(const fs::path& folder, const std::string& why) {
-    static std::set<std::string> told;
-    if (told.insert(folder.string()).second)
-        std::fprintf(stderr,
-                     "tarvelin: cannot lock the store folder %s (%s); a second game on it would "
-                     "not be refused\n",
-                     folder.c_str(), why.c_str());
+// What stands under a store file's name, in the words of a message.
+std::string describe(const Contents& contents, const Failure& damage) {
+    switch (contents.kind) {
+    case Contents::Kind::Missing:
+        return "is missing";
+    case Contents::Kind::Unreadable:
+        return contents.regular ? "cannot be read (" + contents.why + ")" : "is not a file";
+    case Contents::Kind::Text:
+        break;
+    }
+    return "is corrupt (" + damage.value_or("") + ")";
 }
 
-int openForLock(const fs::path& folder) {
-    int injected = storefaults::before(Step::OpenFolder, folder);
-    int fd = injected ? -1 : ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0 && (injected ? injected : errno) == EACCES) {
-        // A folder that may be written but not listed (mode 733) takes its lock on a file.
-        const fs::path file = folder / kLockFileName;
-        injected = storefaults::before(Step::OpenFolder, file);
-        fd = injected ? -1 : ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+std::string join(const std::vector<std::string>& parts, std::string_view between) {
+    std::string joined;
+    for (const std::string& part : parts)
+        joined += (joined.empty() ? "" : std::string(between)) + part;
+    return joined;
+}
+
+// Says once that no second game is kept off the folder.
+void tellUnlocked(const fs::path& folder, const std::string& why) {
+    static storefile::ToldOnce told;
+    told.tell("cannot lock the store folder " + folder.string() + " (" + why +
+              "); a second game on it would not be refused");
+}
+
+// Opens the lock file, which every user of the folder can open: made readable by all whatever
+// the umask, and opened for reading alone by a user who may not write it (flock needs no more).
+int openLockFile(const fs::path& folder) {
+    const fs::path file = folder / kLockFileName;
+    if (const int injected = storefaults::before(Step::OpenFolder, file)) {
+        errno = injected;
+        return -1;
     }
-    if (fd < 0)
-        errno = injected ? injected : errno;
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0 && (errno == EACCES || errno == EROFS))
+        fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    else if (fd >= 0)
+        (void)::fchmod(fd, 0644); // fails, harmlessly, on another user's file
     return fd;
+}
+
+// Opens the folder itself, which older versions lock: a game of theirs is refused as well.
+int openFolder(const fs::path& folder) {
+    if (const int injected = storefaults::before(Step::OpenFolder, folder)) {
+        errno = injected;
+        return -1;
+    }
+    return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+// Takes an exclusive lock on `fd`, opened on `path`; 0 or why not.
+int lockExclusive(int fd, const fs::path& path) {
+    const int injected = storefaults::before(Step::Lock, path);
+    if (injected)
+        return injected;
+    return ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
 }
 
 } // namespace
@@ -105,11 +145,14 @@ bool Store::isValidName(std::string_view text) {
 }
 
 struct Store::FolderLock {
-    FolderLock(int fd, pid_t owner) : fd(fd), owner(owner) {}
-    ~FolderLock() { ::close(fd); }
+    FolderLock(std::vector<int> fds, pid_t owner) : fds(std::move(fds)), owner(owner) {}
+    ~FolderLock() {
+        for (const int fd : fds)
+            ::close(fd);
+    }
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
-    int fd;
+    std::vector<int> fds;
     // A child made by fork inherits the object but not the right to write.
     pid_t owner;
 };
@@ -136,22 +179,43 @@ void Store::lockFolder() {
     // Without a folder there is nothing to guard; the first flush says why it cannot write.
     if (error)
         return;
-    const int fd = openForLock(folder);
-    if (fd < 0) {
-        tellUnlocked(folder, std::strerror(errno));
-        return;
-    }
-    const int injected = storefaults::before(Step::Lock, folder);
-    if (injected || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int why = injected ? injected : errno;
-        ::close(fd);
-        if (why == EWOULDBLOCK)
+    // Both locks, where both can be taken: the lock file keeps off every user of this version,
+    // the folder a game of an older one. Either alone is enough between games of this version.
+    struct Target {
+        int fd;
+        int error;
+        fs::path path;
+    };
+    const int lockFile = openLockFile(folder);
+    const Target lockFileTarget{lockFile, lockFile < 0 ? errno : 0, folder / kLockFileName};
+    const int folderFd = openFolder(folder);
+    const Target targets[] = {lockFileTarget, {folderFd, folderFd < 0 ? errno : 0, folder}};
+    std::vector<int> fds;
+    std::string why;
+    for (const Target& target : targets) {
+        int failure = target.error;
+        if (target.fd >= 0) {
+            failure = heldElsewhere_ ? EWOULDBLOCK : lockExclusive(target.fd, target.path);
+            if (failure == 0)
+                fds.push_back(target.fd);
+            else
+                ::close(target.fd);
+        }
+        if (failure == EWOULDBLOCK)
             heldElsewhere_ = true;
-        else
-            tellUnlocked(folder, std::strerror(why));
+        else if (failure != 0)
+            why = std::strerror(failure);
+    }
+    if (heldElsewhere_) {
+        for (const int fd : fds)
+            ::close(fd);
         return;
     }
-    lock_ = std::make_shared<FolderLock>(fd, ::getpid());
+    if (fds.empty()) {
+        tellUnlocked(folder, why);
+        return;
+    }
+    lock_ = std::make_shared<FolderLock>(std::move(fds), ::getpid());
     held.insert_or_assign(folder.string(), lock_);
 }
 
@@ -220,151 +284,203 @@ StoreWriter& Store::writer() {
         (void)writer_.release();
     if (!writer_)
         writer_ = std::make_unique<StoreWriter>(
-            [file = path_, copy = secondCopyPath(), legacy = legacyCopyPath()](
-                const std::string& text) { return syncBothCopies(file, copy, legacy, text); });
+            [file = path_, copy = secondCopyPath(), legacy = legacyCopyPath(),
+             copyAlone = !mainUnwritable_.empty()](const std::string& text) {
+                return syncBothCopies(file, copy, legacy, text, copyAlone);
+            });
     return *writer_;
 }
 
 void Store::load() {
     if (heldElsewhere_)
         return;
-    if (lock_)
-        storefile::removeLeftovers(path_);
     const Contents file = storefile::readFile(path_);
     Values values;
     const Failure damage = storefile::check(file, values);
-    if (!damage) {
+    // A save that its writer had not yet put in place is newer than the file it was to replace.
+    storefile::LeftSaves left = storefile::findLeftSaves(path_, lastSaveTime(file));
+    std::optional<LeftSave> source = std::move(left.newest);
+    // A save left that could not be read may be the newest: it stays for a later start.
+    std::vector<fs::path> spare = std::move(left.unread);
+    if (!source && !damage) {
         values_ = std::move(values);
+        clearLeftovers(spare);
         bringCopyUp();
         return;
     }
-    // The file is missing, damaged or unreadable: the first good copy holds the counters.
-    std::optional<fs::path> source;
-    std::vector<fs::path> damagedCopies;
-    std::string unreadableCopy;
-    std::string copies;
-    for (const fs::path& copy : {secondCopyPath(), legacyCopyPath()}) {
-        const Contents contents = storefile::readFile(copy);
-        if (contents.kind == Contents::Kind::Missing)
-            continue;
-        Values restored;
-        if (contents.kind == Contents::Kind::Unreadable) {
-            unreadableCopy =
-                "the second copy " + copy.string() + " cannot be read (" + contents.why + ")";
-            continue;
-        }
-        if (const Failure why = storefile::check(contents, restored)) {
-            damagedCopies.push_back(copy);
-            copies += (copies.empty() ? "" : "; ") + ("the second copy " + copy.string()) +
-                      " is corrupt too (" + *why + ")";
-            continue;
-        }
-        values_ = std::move(restored);
-        source = copy;
-        break;
-    }
     const bool missing = file.kind == Contents::Kind::Missing;
-    if (!source && !unreadableCopy.empty()) {
-        // It may hold the counters: until it can be read, nothing is moved and nothing saved.
-        const std::string state = missing ? "is missing" : "cannot be used (" + *damage + ")";
-        std::fprintf(stderr,
-                     "tarvelin: store file %s %s and %s; the files are left as they are and "
-                     "nothing will be saved over them\n",
-                     path_.c_str(), state.c_str(), unreadableCopy.c_str());
-        mustNotReplace_ = true;
-        return;
-    }
-    if (!source) {
-        if (missing && damagedCopies.empty())
-            return; // a fresh start
-        for (const fs::path& copy : damagedCopies) {
-            if (const auto aside = storefile::keepAside(copy, std::nullopt, true)) {
-                storefile::removeFile(copy);
-                copies += "; moved to " + aside->string();
-            }
-        }
-        if (missing) {
-            std::fprintf(stderr, "tarvelin: store file %s is missing and %s; starting empty\n",
-                         path_.c_str(), copies.c_str());
+    std::string said = "store file " + path_.string() + " ";
+    if (source) {
+        const std::string left = source->path.string() + ", a save not yet put in place";
+        said += damage
+                    ? describe(file, damage) + setFileAside(file, true) + "; restored from " + left
+                    : "is older than " + left + "; restored from it";
+    } else {
+        std::string copies;
+        bool unreadableCopy = false;
+        storefile::LeftSaves fromCopies = readCopies(copies, unreadableCopy);
+        source = std::move(fromCopies.newest);
+        spare.insert(spare.end(), fromCopies.unread.begin(), fromCopies.unread.end());
+        if (!source && unreadableCopy) {
+            // It may hold the counters: until it can be read, nothing is moved and nothing saved.
+            std::fprintf(stderr,
+                         "tarvelin: %s%s and %s; starting empty, and saving nothing over a copy "
+                         "that may hold the counters\n",
+                         said.c_str(), describe(file, damage).c_str(), copies.c_str());
+            mustNotReplace_ = true;
             return;
         }
-        startEmptyAfter(file, *damage, copies);
+        if (!source && missing && copies.empty()) {
+            clearLeftovers(spare);
+            return; // a fresh start
+        }
+        said += describe(file, damage) +
+                (missing && source ? " (a save or recovery was interrupted)" : "") +
+                setFileAside(file, source.has_value());
+        if (!copies.empty())
+            said += (missing ? " and " : "; ") + copies;
+        if (source)
+            said +=
+                "; restored from " +
+                (source->path.string().find(".tmp-") == std::string::npos
+                     ? "the second copy " + source->path.string()
+                     : source->path.string() + ", a save of the second copy not yet put in place");
+        else
+            said +=
+                copies.empty() ? "; there is no second copy, starting empty" : "; starting empty";
+    }
+    if (source)
+        spare.push_back(source->path);
+    clearLeftovers(spare);
+    if (!source) {
+        std::fprintf(stderr, "tarvelin: %s\n", said.c_str());
         return;
     }
-    const std::string restored = "restored from the second copy " + source->string();
-    if (missing) {
-        writeRestored("store file " + path_.string() +
-                      " is missing (a save or recovery was interrupted); " + restored);
-        return;
+    values_ = std::move(source->values);
+    writeRestored(said, source->path);
+}
+
+std::optional<std::int64_t> Store::lastSaveTime(const Contents& file) const {
+    if (file.kind == Contents::Kind::Missing)
+        return std::nullopt;
+    // Where the file cannot be written the saves went to the copy.
+    return file.regular ? file.modified : storefile::readFile(secondCopyPath()).modified;
+}
+
+void Store::clearLeftovers(const std::vector<fs::path>& spare) {
+    if (lock_)
+        storefile::removeLeftovers(path_, spare);
+}
+
+storefile::LeftSaves Store::readCopies(std::string& said, bool& unreadable) {
+    struct Found {
+        fs::path path;
+        Contents contents;
+        Values values;
+        Failure damage;
+    };
+    std::vector<Found> found;
+    for (const fs::path& copy : {secondCopyPath(), legacyCopyPath()}) {
+        Found f{copy, storefile::readFile(copy), {}, {}};
+        if (f.contents.kind == Contents::Kind::Missing)
+            continue;
+        f.damage = storefile::check(f.contents, f.values);
+        found.push_back(std::move(f));
     }
-    const std::string what =
-        "store file " + path_.string() +
-        (file.kind == Contents::Kind::Text ? " is corrupt (" + *damage + ")"
-                                           : " cannot be read (" + file.why + ")");
-    // Its bytes are kept apart before the restored file goes over it.
+    const auto good =
+        std::find_if(found.begin(), found.end(), [](const Found& f) { return !f.damage; });
+    // A save of the copy cut off before its rename is newer than the copy.
+    const bool copyGood = good != found.end() && good->path == secondCopyPath();
+    storefile::LeftSaves left = storefile::findLeftSaves(
+        secondCopyPath(), copyGood ? good->contents.modified : std::nullopt);
+    // One that could not be read may be newer than any copy: it counts as a copy not read.
+    const bool leftUnread = !left.newest && !left.unread.empty();
+    if (!left.newest && good != found.end() && !leftUnread)
+        left.newest = LeftSave{good->path, good->values};
+    const auto cannotRead = [](const Found& f) {
+        return f.contents.kind == Contents::Kind::Unreadable && f.contents.regular;
+    };
+    unreadable =
+        leftUnread || (!left.newest && std::any_of(found.begin(), found.end(), cannotRead));
+    std::vector<std::string> parts;
+    if (leftUnread)
+        parts.push_back("the save of the second copy left in " + left.unread.front().string() +
+                        " cannot be read");
+    for (const Found& f : found) {
+        if (!f.damage)
+            continue;
+        // A copy that cannot be read may hold the counters: then nothing is moved.
+        if (cannotRead(f) && unreadable)
+            parts.push_back("the second copy " + f.path.string() + " " +
+                            describe(f.contents, f.damage));
+        else if (!cannotRead(f) && !unreadable)
+            parts.push_back(setCopyAside(f.path, f.contents, f.damage));
+    }
+    said = join(parts, "; ");
+    return left;
+}
+
+std::string Store::setFileAside(const Contents& file, bool replaced) {
+    if (file.kind == Contents::Kind::Missing)
+        return "";
+    const std::string copyAlone =
+        "; it is left as it is and the saves go to " + secondCopyPath().string() + " alone";
+    if (!file.regular) {
+        mainUnwritable_ = "it is not a file";
+        return copyAlone;
+    }
     const std::optional<std::string> bytes =
         file.kind == Contents::Kind::Text ? std::optional(file.text) : std::nullopt;
-    const auto aside =
-        file.regular ? storefile::keepAside(path_, bytes, true) : std::optional<fs::path>();
-    if (!aside) {
-        std::fprintf(stderr,
-                     "tarvelin: %s and cannot be kept aside; it is left as it is and nothing will "
-                     "be saved over it; %s\n",
-                     what.c_str(), restored.c_str());
-        mustNotReplace_ = true;
-        return;
+    // Its bytes are kept apart before anything goes over it; without a save to put in place,
+    // its name is freed.
+    const auto aside = storefile::keepAside(path_, bytes, true);
+    if (!aside || (!replaced && storefile::removeFile(path_))) {
+        mainUnwritable_ = "it cannot be kept aside";
+        return "; it cannot be kept aside" + copyAlone;
     }
-    writeRestored(what + "; kept as " + aside->string() + "; " + restored);
+    return "; kept as " + aside->string();
 }
 
-void Store::startEmptyAfter(const storefile::Contents& file, const std::string& why,
-                            const std::string& copies) {
-    const std::string otherCopies = copies.empty() ? "there is no second copy" : copies;
-    if (file.kind != Contents::Kind::Text) {
-        std::fprintf(stderr,
-                     "tarvelin: cannot read store file %s (%s); it is left as it is and nothing "
-                     "will be saved over it; %s\n",
-                     path_.c_str(), file.why.c_str(), otherCopies.c_str());
-        mustNotReplace_ = true;
-        return;
-    }
-    const auto aside = storefile::keepAside(path_, file.text, true);
-    if (!aside || storefile::removeFile(path_)) {
-        std::fprintf(stderr,
-                     "tarvelin: store file %s is corrupt (%s) and cannot be moved aside; it is "
-                     "left as it is and nothing will be saved over it\n",
-                     path_.c_str(), why.c_str());
-        mustNotReplace_ = true;
-        return;
-    }
-    std::fprintf(stderr,
-                 "tarvelin: store file %s is corrupt (%s); moved to %s; %s, starting empty\n",
-                 path_.c_str(), why.c_str(), aside->c_str(), otherCopies.c_str());
+std::string Store::setCopyAside(const fs::path& copy, const Contents& contents,
+                                const Failure& damage) {
+    const std::string what = "the second copy " + copy.string() + " " + describe(contents, damage);
+    const std::optional<std::string> bytes =
+        contents.kind == Contents::Kind::Text ? std::optional(contents.text) : std::nullopt;
+    const auto aside = storefile::keepAside(copy, bytes, true);
+    if (!aside || storefile::removeFile(copy))
+        return what + " and cannot be moved aside; the saves go on to " + path_.string();
+    return what + "; moved to " + aside->string();
 }
 
-void Store::writeRestored(const std::string& said) {
-    Failure why = storefile::replaceFile(path_, storefile::serialize(values_), true);
-    if (!why)
-        why = storefile::syncFolder(path_.parent_path());
-    if (why) {
-        // The good copy stays as it is: the next start restores from it again.
-        std::fprintf(stderr, "tarvelin: %s, but the restored file is not in place (%s)\n",
-                     said.c_str(), why->c_str());
+void Store::writeRestored(const std::string& said, const fs::path& source) {
+    if (const std::optional<std::string> why = write()) {
+        // What it was restored from stays as it is: the next start restores from it again.
+        std::fprintf(stderr, "tarvelin: %s, but it is not saved (%s)\n", said.c_str(),
+                     why->c_str());
         return;
     }
     std::fprintf(stderr, "tarvelin: %s\n", said.c_str());
-    bringCopyUp();
+    // A save left under a temporary name goes once its values are in place as the file (not
+    // before: a kill in between would lose them). This process's own temporary names, and a
+    // save that went to the writer alone, stay for the next start to clear.
+    const std::string mine = ".tmp-" + std::to_string(::getpid()) + "-";
+    if (mainUnwritable_.empty() && source.filename().string().find(".tmp-") != std::string::npos &&
+        source.filename().string().find(mine) == std::string::npos)
+        storefile::removeFile(source);
 }
 
 void Store::bringCopyUp() {
+    const fs::path copyPath = secondCopyPath();
+    const Contents copy = storefile::readFile(copyPath);
     Values copied;
+    const Failure damage = storefile::check(copy, copied);
+    if (!copy.regular)
+        std::fprintf(stderr, "tarvelin: %s\n", setCopyAside(copyPath, copy, damage).c_str());
     std::error_code error;
-    const bool current = !storefile::check(storefile::readFile(secondCopyPath()), copied) &&
-                         copied == values_ && !fs::exists(legacyCopyPath(), error);
-    if (current)
+    if (!damage && copied == values_ && !fs::exists(legacyCopyPath(), error))
         return;
+    // The writer makes the copy current; no start waits for the disk.
     writer().submit(storefile::serialize(values_));
-    writer().wait();
 }
 
 std::optional<std::string> Store::write() {
@@ -373,7 +489,7 @@ std::optional<std::string> Store::write() {
     if (heldElsewhere_)
         return "another process has the store open";
     if (mustNotReplace_)
-        return "the existing file could not be read and is kept";
+        return "its second copy could not be read at the start and may hold newer counters";
     std::error_code error;
     fs::create_directories(path_.parent_path(), error);
     if (error)
@@ -381,7 +497,8 @@ std::optional<std::string> Store::write() {
     std::string text = storefile::serialize(values_);
     // No sync here: the game's thread never waits for the disk. The rename alone survives a
     // killed process; the writer makes it survive a power cut.
-    if (Failure why = storefile::replaceFile(path_, text, false))
+    if (Failure why =
+            mainUnwritable_.empty() ? storefile::replaceFile(path_, text, false) : std::nullopt)
         return why;
     writer().submit(std::move(text));
     return std::nullopt;

@@ -15,18 +15,24 @@
 // temporary file, then the store's writer thread syncs it and puts the same text in place as
 // "<file>.copy" (temporary file, sync, rename, sync of the folder). So "<file>.copy" always names
 // whole bytes on disk, and once the writer is done both hold the latest values. The next open
-// reads "<file>"; when it is damaged, cannot be read or is missing, it takes the values of the
-// copy (or of "<file>.prev", the second copy that older versions kept) and says so in one line
-// on stderr. A damaged file's bytes are first kept as "<file>.corrupt-N"; the restored file then
-// goes over it by rename, so that at no moment does the folder lack a good copy. Only when no
-// copy is good does the store start empty; with neither file there it starts empty in silence
-// (deleting both is how to start afresh).
+// takes the newest good save there is: a whole, checksummed save that a writer left under a
+// temporary name, not older than "<file>"; else "<file>"; else, when it is damaged, cannot be
+// read or is missing, a whole save of the copy left under a temporary name, the copy, or
+// "<file>.prev" (the second copy that older versions kept), and says so in one line on stderr.
+// A save taken from elsewhere is put in place through the save path. A damaged file's bytes are
+// first kept as "<file>.corrupt-N" (once: bytes already kept are not kept again; when every N is
+// taken the oldest kept file makes room); the restored file then goes over it by rename, so that
+// at no moment does the folder lack a good copy. A copy that is not a file is set aside like a
+// damaged one; a "<file>" that is not a file, or cannot be set aside, stays as it is and the
+// saves go to the copy alone. Only when no copy is good does the store start empty; with
+// neither file there it starts empty in silence (deleting both is how to start afresh).
 //
-// One owner. Opening a store takes an exclusive lock (flock) on its folder, held while any
-// store of that folder is open in this process. When another process holds it, the store
-// reads nothing and writes nothing (heldElsewhere()). A folder that can be written but not
-// listed takes the lock on a file ".tarvelin-lock" inside it; where no lock can be taken at all
-// (a file system without locks), the store says so once and works without it.
+// One owner. Opening a store takes an exclusive lock (flock) on ".tarvelin-lock" in its folder,
+// which every user of the folder can open, and on the folder itself where it can be opened (a
+// game of an older version locks the folder); held while any store of that folder is open in
+// this process. When another process holds either, the store reads nothing and writes nothing
+// (heldElsewhere()). Where only one of them can be taken it serves alone; where no lock can be
+// taken at all (a file system without locks), the store says so once and works without it.
 
 #include "platform/store/StoreFile.h"
 
@@ -37,6 +43,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -95,15 +102,30 @@ private:
     // Takes the folder's lock, or shares this process's; sets heldElsewhere_ when another
     // process has it.
     void lockFolder();
-    // Reads the file, or a copy when the file is damaged, unreadable or missing, or starts empty.
+    // Reads the file, or the newest good save that stands in for it, or starts empty.
     void load();
-    // After the file was found damaged (`why`) or unreadable and no copy is good (`copies` says
-    // why not): sets a damaged file aside and starts empty, or leaves an unreadable one alone.
-    void startEmptyAfter(const storefile::Contents& file, const std::string& why,
-                         const std::string& copies);
-    // Puts the values restored from a copy in place as the file, then brings the copy up to it.
-    void writeRestored(const std::string& said);
-    // Makes the second copy hold the current values, unless it already does; waits for it.
+    // When the last save was put in place: the file's time, or the copy's where the saves went
+    // to the copy alone; nullopt without a file.
+    std::optional<std::int64_t> lastSaveTime(const storefile::Contents& file) const;
+    // Removes what stopped writes left, all but `spare`, where the folder is this process's.
+    void clearLeftovers(const std::vector<std::filesystem::path>& spare);
+    // Where the file is not good and no save was left newer than it: the newest good copy (and
+    // the copy's saves left that could not be read), with the damaged copies set aside; `said`
+    // tells what was found of them. With a copy that cannot be read and none good, nothing is
+    // moved and `unreadable` is set.
+    storefile::LeftSaves readCopies(std::string& said, bool& unreadable);
+    // A file that is damaged, unreadable or not a file: keeps it aside (and frees its name unless
+    // a save is to be `replaced` over it), or else leaves it as it is and sends the saves to the
+    // copy alone. Tells what was done.
+    std::string setFileAside(const storefile::Contents& file, bool replaced);
+    // A damaged copy: sets it aside, leaving its name free for the next save. Tells what was
+    // done.
+    std::string setCopyAside(const std::filesystem::path& copy, const storefile::Contents& contents,
+                             const storefile::Failure& damage);
+    // Puts the values restored from `source` in place through the save path and says `said`;
+    // then a save left under a temporary name is removed.
+    void writeRestored(const std::string& said, const std::filesystem::path& source);
+    // Hands the current values to the writer for the second copy, unless it already holds them.
     void bringCopyUp();
     // The second copy that older versions kept: the state before the last save.
     std::filesystem::path legacyCopyPath() const;
@@ -117,8 +139,11 @@ private:
     std::shared_ptr<FolderLock> lock_;
     std::unique_ptr<StoreWriter> writer_;
     bool heldElsewhere_ = false;
-    // Set when the file could be neither read nor kept aside: it must not be overwritten.
+    // Set when the second copy could not be read and nothing else was good: it may hold the
+    // latest counters, so no save may go over it or the file.
     bool mustNotReplace_ = false;
+    // Why "<file>" cannot be written; saves then go to the copy alone.
+    std::string mainUnwritable_;
     // Why the last flush failed, told once while it lasts.
     storefile::ToldOnce flushFailure_;
 };

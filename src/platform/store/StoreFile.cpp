@@ -2,6 +2,7 @@
 
 #include "platform/store/StoreFaults.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -113,6 +114,51 @@ Failure writeTemporary(const fs::path& temp, const fs::path& destination, std::s
     return std::nullopt;
 }
 
+std::int64_t nanoseconds(const timespec& time) {
+    return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+// The n of "<file>.tmp-<pid>-<n>", for a name of that form.
+std::optional<std::uint64_t> leftSaveNumber(std::string_view name, std::string_view file) {
+    const std::string prefix = std::string(file) + ".tmp-";
+    if (!name.starts_with(prefix))
+        return std::nullopt;
+    name.remove_prefix(prefix.size());
+    const std::size_t dash = name.find('-');
+    if (dash == std::string_view::npos || !parseWhole<std::uint64_t>(name.substr(0, dash)))
+        return std::nullopt;
+    return parseWhole<std::uint64_t>(name.substr(dash + 1));
+}
+
+bool hasChecksum(std::string_view text) {
+    const std::vector<std::string_view> lines = splitLines(text);
+    return lines.size() > 1 && lines[1].starts_with(kChecksumTag);
+}
+
+// True when the file at `aside` is `file` under another name, or holds the same bytes.
+bool keepsTheSame(const fs::path& aside, const struct stat& kept, const struct stat* file,
+                  const std::optional<std::string>& bytes) {
+    if (file && kept.st_dev == file->st_dev && kept.st_ino == file->st_ino)
+        return true;
+    if (!bytes || !S_ISREG(kept.st_mode) || static_cast<std::size_t>(kept.st_size) != bytes->size())
+        return false;
+    const Contents contents = readFile(aside);
+    return contents.kind == Contents::Kind::Text && contents.text == *bytes;
+}
+
+// Puts `file` (its `bytes` where they are known) under the name `aside`, which is free.
+bool keepUnder(const fs::path& aside, const fs::path& file, const std::optional<std::string>& bytes,
+               bool mayMove) {
+    if (storefaults::before(Step::KeepAside, aside) != 0)
+        return false;
+    // A second name for the file costs no write, and the file keeps its own name meanwhile.
+    if (::link(file.c_str(), aside.c_str()) == 0)
+        return true;
+    if (bytes)
+        return !replaceFile(aside, *bytes, true);
+    return mayMove && ::rename(file.c_str(), aside.c_str()) == 0;
+}
+
 Failure renameFile(const fs::path& from, const fs::path& to) {
     const int injected = storefaults::before(Step::Rename, to);
     if (injected || ::rename(from.c_str(), to.c_str()) != 0) {
@@ -203,16 +249,17 @@ Contents readFile(const fs::path& path) {
     if (::stat(path.c_str(), &info) != 0) {
         if (errno == ENOENT || errno == ENOTDIR)
             return {};
-        return {Contents::Kind::Unreadable, {}, reason(errno)};
+        return {Contents::Kind::Unreadable, {}, reason(errno), true, std::nullopt};
     }
+    const std::int64_t modified = nanoseconds(info.st_mtim);
     if (!S_ISREG(info.st_mode))
-        return {Contents::Kind::Unreadable, {}, "it is not a file", false};
+        return {Contents::Kind::Unreadable, {}, "it is not a file", false, modified};
     if (const int injected = storefaults::before(Step::Read, path))
-        return {Contents::Kind::Unreadable, {}, reason(injected)};
+        return {Contents::Kind::Unreadable, {}, reason(injected), true, modified};
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return {Contents::Kind::Unreadable, {}, reason(errno)};
-    Contents contents{Contents::Kind::Text, {}, {}};
+        return {Contents::Kind::Unreadable, {}, reason(errno), true, modified};
+    Contents contents{Contents::Kind::Text, {}, {}, true, modified};
     char buffer[4096];
     // Stops a little past the largest file that can be a store.
     while (contents.text.size() <= kMaxFileBytes) {
@@ -220,7 +267,7 @@ Contents readFile(const fs::path& path) {
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
-            contents = {Contents::Kind::Unreadable, {}, reason(errno)};
+            contents = {Contents::Kind::Unreadable, {}, reason(errno), true, modified};
             break;
         }
         if (n == 0)
@@ -283,28 +330,34 @@ Failure syncFolder(const fs::path& folder) {
 
 std::optional<fs::path> keepAside(const fs::path& file, const std::optional<std::string>& bytes,
                                   bool mayMove) {
-    std::error_code error;
-    for (int n = 1; n < 1000; ++n) {
+    constexpr int kMaxKept = 999;
+    struct stat self {};
+    const bool known = ::lstat(file.c_str(), &self) == 0;
+    std::optional<int> unused;
+    std::optional<std::pair<std::int64_t, int>> oldest; // its modification time and N
+    for (int n = 1; n <= kMaxKept; ++n) {
         const fs::path aside = withSuffix(file, ".corrupt-" + std::to_string(n));
-        if (fs::exists(aside, error) || fs::is_symlink(aside, error))
+        struct stat kept {};
+        if (::lstat(aside.c_str(), &kept) != 0) {
+            unused = unused.value_or(n);
             continue;
-        if (storefaults::before(Step::KeepAside, aside) != 0)
-            return std::nullopt;
-        // A second name for the file costs no write, and the file keeps its own name meanwhile.
-        if (::link(file.c_str(), aside.c_str()) == 0)
-            return aside;
-        if (errno == EEXIST)
-            continue;
-        if (bytes) {
-            if (replaceFile(aside, *bytes, true))
-                return std::nullopt;
-            return aside;
         }
-        if (!mayMove || ::rename(file.c_str(), aside.c_str()) != 0)
-            return std::nullopt;
-        return aside;
+        if (keepsTheSame(aside, kept, known ? &self : nullptr, bytes))
+            return aside;
+        const std::pair<std::int64_t, int> age{nanoseconds(kept.st_mtim), n};
+        // A folder set aside may hold anything: it never makes room.
+        if (!S_ISDIR(kept.st_mode) && (!oldest || age < *oldest))
+            oldest = age;
     }
-    return std::nullopt;
+    if (!unused && oldest &&
+        !removeFile(withSuffix(file, ".corrupt-" + std::to_string(oldest->second))))
+        unused = oldest->second;
+    if (!unused)
+        return std::nullopt;
+    const fs::path aside = withSuffix(file, ".corrupt-" + std::to_string(*unused));
+    if (!keepUnder(aside, file, bytes, mayMove))
+        return std::nullopt;
+    return aside;
 }
 
 Failure removeFile(const fs::path& file) {
@@ -314,7 +367,34 @@ Failure removeFile(const fs::path& file) {
     return std::nullopt;
 }
 
-void removeLeftovers(const fs::path& file) {
+LeftSaves findLeftSaves(const fs::path& file, std::optional<std::int64_t> notBefore) {
+    LeftSaves found;
+    std::pair<std::int64_t, std::uint64_t> newest{};
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(file.parent_path(), error)) {
+        const std::optional<std::uint64_t> n =
+            leftSaveNumber(entry.path().filename().string(), file.filename().string());
+        if (!n)
+            continue;
+        const Contents contents = readFile(entry.path());
+        if (!contents.modified || (notBefore && *contents.modified < *notBefore))
+            continue;
+        if (contents.kind == Contents::Kind::Unreadable && contents.regular) {
+            found.unread.push_back(entry.path());
+            continue;
+        }
+        Values values;
+        const std::pair<std::int64_t, std::uint64_t> age{*contents.modified, *n};
+        if (check(contents, values) || !hasChecksum(contents.text) ||
+            (found.newest && age <= newest))
+            continue;
+        found.newest = LeftSave{entry.path(), std::move(values)};
+        newest = age;
+    }
+    return found;
+}
+
+void removeLeftovers(const fs::path& file, const std::vector<fs::path>& spare) {
     const std::string name = file.filename().string();
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(file.parent_path(), error)) {
@@ -322,7 +402,7 @@ void removeLeftovers(const fs::path& file) {
         const bool ours =
             other == name + ".tmp" || (other.starts_with(name + ".") &&
                                        other.find(".tmp-", name.size()) != std::string::npos);
-        if (ours)
+        if (ours && std::find(spare.begin(), spare.end(), entry.path()) == spare.end())
             fs::remove(entry.path(), error);
     }
 }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::storefile {
 
@@ -46,13 +47,29 @@ std::string serialize(const Values& values);
 // What stands under a file's name.
 struct Contents {
     enum class Kind { Missing, Unreadable, Text } kind = Kind::Missing;
-    std::string text;    // for Text
-    std::string why;     // for Unreadable
-    bool regular = true; // false when something other than a file stands there
+    std::string text;                     // for Text
+    std::string why;                      // for Unreadable
+    bool regular = true;                  // false when something other than a file stands there
+    std::optional<std::int64_t> modified; // nanoseconds since the epoch, of a file that is there
 };
 Contents readFile(const std::filesystem::path& path);
 // The values of a file that reads as a store; otherwise why not.
 Failure check(const Contents& contents, Values& out);
+
+// A save that a writer left under a temporary name, whole and checksummed.
+struct LeftSave {
+    std::filesystem::path path;
+    Values values;
+};
+// What writers left under the temporary names "<file>.tmp-<pid>-<n>", of those not older than
+// `notBefore`: the newest whole, checksummed one (by modification time, ties by the larger n; a
+// file without its checksum line may be half-written and never counts), and the names of those
+// that could not be read, which may hold a newer save.
+struct LeftSaves {
+    std::optional<LeftSave> newest;
+    std::vector<std::filesystem::path> unread;
+};
+LeftSaves findLeftSaves(const std::filesystem::path& file, std::optional<std::int64_t> notBefore);
 
 // This process's temporary file for `file`.
 std::filesystem::path temporaryFor(const std::filesystem::path& file);
@@ -63,15 +80,19 @@ Failure replaceFile(const std::filesystem::path& file, std::string_view text, bo
 // fsync of a file, or of a folder.
 Failure syncFile(const std::filesystem::path& file);
 Failure syncFolder(const std::filesystem::path& folder);
-// Keeps the bytes of a damaged file under the first free "<file>.corrupt-N" and returns that
-// name; the file itself stays where it is. `bytes` are its bytes where they could be read: they
-// are copied when the file system has no hard links. Only with `mayMove` does a file that can be
-// neither linked nor copied move aside, leaving its name free.
+// Keeps the bytes of a damaged file under "<file>.corrupt-N" and returns that name; the file
+// itself stays where it is. A file already kept (the same inode, or the same bytes) is not kept
+// again: its name is returned. The first free N is taken; when none is free, the kept file with
+// the oldest modification time (then the lowest N) makes room. `bytes` are its bytes where they
+// could be read: they are copied when the file system has no hard links. Only with `mayMove`
+// does a file that can be neither linked nor copied move aside, leaving its name free.
 std::optional<std::filesystem::path>
 keepAside(const std::filesystem::path& file, const std::optional<std::string>& bytes, bool mayMove);
 // Removes a file; a missing one is no failure.
 Failure removeFile(const std::filesystem::path& file);
-// Removes temporary files that a process stopped in the middle of a write left behind.
-void removeLeftovers(const std::filesystem::path& file);
+// Removes temporary files that a process stopped in the middle of a write left behind, all but
+// those in `spare`.
+void removeLeftovers(const std::filesystem::path& file,
+                     const std::vector<std::filesystem::path>& spare = {});
 
 } // namespace platform::storefile

@@ -12,10 +12,12 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <ctime>
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -44,6 +46,9 @@ std::string fileWith(std::int64_t credits) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// When the files of a scenario were written: a while ago, so that the later ones stay later.
+const std::time_t kWritten = std::time(nullptr) - 1000;
+
 class StoreInterrupt : public ::testing::Test {
 protected:
     void SetUp() override { Store::closeAll(); }
@@ -62,8 +67,13 @@ protected:
     };
 
     fs::path file() const { return dir.path() / "tarvelinapp.store"; }
-    void write(const std::string& suffix, const std::string& text) const {
-        std::ofstream(file().string() + suffix, std::ios::binary) << text;
+    // Writes "<file>" + suffix, modified `later` seconds after the files written without it.
+    void write(const std::string& suffix, const std::string& text, int later = 0) const {
+        const std::string path = file().string() + suffix;
+        std::ofstream(path, std::ios::binary) << text;
+        const timespec when{kWritten + later, 0};
+        const timespec times[2] = {when, when};
+        ::utimensat(AT_FDCWD, path.c_str(), times, 0);
     }
     void clear() const {
         fs::remove_all(dir.path());
@@ -80,8 +90,9 @@ protected:
             return 0;
         });
         s.act();
-        platform::storefaults::setHook({});
+        // The writer's steps, too, and none of them may still run the hook once it is gone.
         Store::closeAll();
+        platform::storefaults::setHook({});
         return calls;
     }
 
@@ -99,6 +110,8 @@ protected:
                 return 0;
             });
             s.act();
+            // The writer's part of the act, too, is reached before the child ends.
+            Store::syncAll();
             std::_Exit(0);
         }
         int status = 0;
@@ -149,6 +162,7 @@ TEST_F(StoreInterrupt, TheNextOpenFindsTheLatestCountersWhereverTheWorkStopped) 
     const std::string damaged = newer.substr(0, newer.size() - 2) + "9\n";
     const auto open = [] { Store::open("tarvelinapp"); };
     const auto restored = [](const std::vector<Call>&, std::size_t, bool) { return 1100; };
+    const auto recovered = [](const std::vector<Call>&, std::size_t, bool) { return 1200; };
     const fs::path main = file();
     const Scenario scenarios[] = {
         {"recovery of a damaged file from its copy",
@@ -165,6 +179,20 @@ TEST_F(StoreInterrupt, TheNextOpenFindsTheLatestCountersWhereverTheWorkStopped) 
          open, restored},
         {"recovery of a missing file from its copy", [&] { write(".copy", older); }, open,
          restored},
+        {"recovery of a save left before its rename",
+         [&] {
+             write("", older);
+             write(".copy", older);
+             write(".tmp-77-1", newer, 10);
+         },
+         open, recovered},
+        {"recovery of a save of the copy left by a cut-off writer, the file damaged",
+         [&] {
+             write("", damaged);
+             write(".copy", older);
+             write(".copy.tmp-77-1", newer, 10);
+         },
+         open, recovered},
         {"a save and its syncs",
          [&] {
              write("", older);

@@ -11,12 +11,18 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <ctime>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <map>
+#include <poll.h>
 #include <sstream>
 #include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -56,6 +62,51 @@ Values valuesIn(const fs::path& path) {
     return values;
 }
 
+// What stands under a store file's name in a test's folder.
+enum class Standing { File, Folder, Fifo, Device, LinkToFolder, LinkToDevice };
+
+// A save that a writer left under a temporary name: "<file>" + suffix, modified `seconds` after
+// the file.
+struct Left {
+    std::string suffix, text;
+    int seconds;
+};
+
+// When the file of a test's folder was last modified: a while ago, so that the saves left can
+// be timed before and after it.
+const std::time_t kSaved = std::time(nullptr) - 1000;
+
+void setModified(const fs::path& path, std::time_t when) {
+    const timespec times[2] = {{when, 0}, {when, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+// Puts `text` at `path` as a file, or something else there.
+void place(const fs::path& path, const std::string& text, Standing standing) {
+    switch (standing) {
+    case Standing::File:
+        writeText(path, text);
+        setModified(path, kSaved);
+        return;
+    case Standing::Folder:
+        fs::create_directory(path);
+        writeText(path / "keep", "x");
+        return;
+    case Standing::Fifo:
+        ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+        return;
+    case Standing::Device:
+        ASSERT_EQ(::mknod(path.c_str(), S_IFCHR | 0644, makedev(1, 3)), 0); // like /dev/null
+        return;
+    case Standing::LinkToFolder:
+        fs::create_directory_symlink(fs::temp_directory_path(), path);
+        return;
+    case Standing::LinkToDevice:
+        fs::create_symlink("/dev/null", path);
+        return;
+    }
+}
+
 class StoreTest : public ::testing::Test {
 protected:
     void SetUp() override { Store::closeAll(); }
@@ -72,7 +123,8 @@ protected:
     std::vector<std::string> filesInFolder() const {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(dir.path()))
-            names.push_back(entry.path().filename().string());
+            if (entry.path().filename() != ".tarvelin-lock")
+                names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -82,6 +134,7 @@ protected:
         for (auto [key, value] : values)
             store->set(key, value);
         EXPECT_TRUE(store->flush());
+        EXPECT_TRUE(store->waitUntilSynced());
         std::string text = readText(store->path());
         Store::closeAll();
         fs::remove(store->path());
@@ -159,7 +212,7 @@ TEST_F(StoreTest, NamesAndKeysMustBePlainFileNames) {
     }
     for (const char* good : {"tarvelinapp", "a.b", "A-1_x", "bet1", "x"})
         EXPECT_TRUE(Store::isValidName(good)) << good;
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 0);
+    EXPECT_EQ(filesInFolder(), std::vector<std::string>{});
 }
 
 TEST_F(StoreTest, ACorruptFileIsSetAsideAndTheStoreStartsEmpty) {
@@ -226,6 +279,81 @@ TEST_F(StoreTest, EachCorruptFileGetsItsOwnName) {
     }
 }
 
+TEST_F(StoreTest, ADamagedFileIsKeptOnceAndTheOldestKeptMakesRoom) {
+    const std::string good = savedText({{"credits", 500}});
+    const std::string damaged = good.substr(0, good.size() - 2);
+    const auto kept = [this](int n) {
+        return fs::path(file().string() + ".corrupt-" + std::to_string(n));
+    };
+    constexpr int kAll = 999;
+    const struct {
+        const char* what;
+        std::function<void()> arrange;
+        int keptAs;     // the N of the name it is kept under
+        int keptFiles;  // how many ".corrupt-N" there are after the opens
+        bool cannotPut; // the restored file cannot be put in place at these opens
+    } cases[] = {
+        {"its bytes already kept under another name", [&] { writeText(kept(4), damaged); }, 4, 1,
+         false},
+        {"the file is a second name of a kept one",
+         [&] {
+             writeText(kept(2), damaged);
+             fs::remove(file());
+             fs::create_hard_link(kept(2), file());
+         },
+         2, 1, false},
+        {"every number taken: the oldest kept, the lower of two, makes room",
+         [&] {
+             for (int n = 1; n <= kAll; ++n) {
+                 writeText(kept(n), "kept " + std::to_string(n));
+                 setModified(kept(n), kSaved - (n == 500 || n == 700 ? 200 : 100));
+             }
+         },
+         500, kAll, false},
+        {"starts that cannot put the restored file in place keep it once", [] {}, 1, 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Store::closeAll();
+        fs::remove_all(dir.path());
+        fs::create_directories(dir.path());
+        writeText(file(), damaged);
+        writeText(secondCopy(), good);
+        c.arrange();
+        platform::storefaults::setHook([&](Step step, const fs::path& path) {
+            return c.cannotPut && step == Step::Rename && path == file() ? ENOSPC : 0;
+        });
+        std::string said;
+        for (int open = 0; open < (c.cannotPut ? 3 : 1); ++open) {
+            Store::closeAll();
+            testing::internal::CaptureStderr();
+            EXPECT_EQ(Store::open("tarvelinapp")->get("credits"), 500);
+            said = testing::internal::GetCapturedStderr();
+        }
+        platform::storefaults::setHook({});
+        EXPECT_NE(said.find("kept as " + kept(c.keptAs).string() + ";"), std::string::npos) << said;
+        EXPECT_EQ(readText(kept(c.keptAs)), damaged);
+        const auto names = filesInFolder();
+        EXPECT_EQ(std::count_if(names.begin(), names.end(),
+                                [](const std::string& name) {
+                                    return name.find(".corrupt-") != std::string::npos;
+                                }),
+                  c.keptFiles);
+        if (c.keptAs == 500) {
+            EXPECT_EQ(readText(kept(700)), "kept 700");
+        }
+        // Saving goes on.
+        auto store = Store::open("tarvelinapp");
+        store->set("credits", 4242);
+        EXPECT_TRUE(store->flush());
+        EXPECT_TRUE(store->waitUntilSynced());
+        Store::closeAll();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Store::open("tarvelinapp")->get("credits"), 4242);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    }
+}
+
 TEST_F(StoreTest, AHandEditedFileWithoutItsChecksumIsAccepted) {
     writeText(file(), "# tarvelin store 1\r\n\r\n  credits = 25000 \r\nl=-3\n\nhighs=10000");
     auto store = Store::open("tarvelinapp");
@@ -267,9 +395,39 @@ TEST_F(StoreTest, AnUnreadableFileIsNeverOverwritten) {
     testing::internal::CaptureStderr();
     auto store = Store::open("tarvelinapp");
     store->set("credits", 1);
-    EXPECT_FALSE(store->flush());
-    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(store->flush()); // to the second copy alone
+    EXPECT_TRUE(store->waitUntilSynced());
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("there is no second copy, starting empty"), std::string::npos) << said;
     EXPECT_EQ(readText(inside), "x");
+    EXPECT_EQ(valuesIn(secondCopy()), (Values{{"credits", 1}}));
+}
+
+TEST_F(StoreTest, ACopyThatCannotBeReadIsNeverSavedOver) {
+    const std::string copied = savedText({{"credits", 500}});
+    writeText(secondCopy(), copied);
+    platform::storefaults::setHook([&](Step step, const fs::path& path) {
+        return step == Step::Read && path == secondCopy() ? EIO : 0;
+    });
+    testing::internal::CaptureStderr();
+    auto store = Store::open("tarvelinapp");
+    store->set("credits", 1);
+    EXPECT_FALSE(store->flush());
+    const std::string said = testing::internal::GetCapturedStderr();
+    platform::storefaults::setHook({});
+    EXPECT_FALSE(fs::exists(file()));
+    EXPECT_EQ(readText(secondCopy()), copied);
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
+    EXPECT_NE(
+        said.find("is missing and the second copy " + secondCopy().string() + " cannot be read"),
+        std::string::npos)
+        << said;
+    EXPECT_NE(said.find("not saved to " + file().string() +
+                        " (its second copy could not be read at the start"),
+              std::string::npos)
+        << said;
+    Store::closeAll();
+    EXPECT_EQ(Store::open("tarvelinapp")->get("credits"), 500);
 }
 
 TEST_F(StoreTest, TheFolderComesFromTheEnvironmentOrTheUserDataFolder) {
@@ -344,6 +502,7 @@ TEST_F(StoreTest, AFolderOfAnOlderVersionIsBroughtToTwoCurrentCopies) {
     writeText(file(), newer);
     writeText(legacyCopy(), older); // the state before the last save
     EXPECT_EQ(Store::open("tarvelinapp")->get("credits"), 1200);
+    ASSERT_TRUE(Store::syncAll());
     EXPECT_EQ(readText(secondCopy()), newer);
     EXPECT_EQ(filesInFolder(),
               (std::vector<std::string>{"tarvelinapp.store", "tarvelinapp.store.copy"}));
@@ -352,20 +511,31 @@ TEST_F(StoreTest, AFolderOfAnOlderVersionIsBroughtToTwoCurrentCopies) {
 TEST_F(StoreTest, AFileThatIsDamagedUnreadableOrMissingIsRestoredFromAGoodCopy) {
     const std::string older = savedText({{"credits", 500}, {"l", 9000}});
     const std::string newer = savedText({{"credits", 700}, {"l", 8000}});
+    const std::string newest = savedText({{"credits", 900}});
+    const std::string later = savedText({{"credits", 950}});
     const std::string handEdited = "# tarvelin store 1\ncredits = 300\n";
+    const std::string unsealed = "# tarvelin store 1\ncredits=990\n"; // without its checksum
     const std::string damaged = newer.substr(0, newer.size() - 3);
     const std::optional<std::string> none;
     const std::string store = "tarvelinapp.store", copy = store + ".copy",
-                      aside = store + ".corrupt-1";
+                      aside = store + ".corrupt-1", copyAside = copy + ".corrupt-1";
+    const auto left = [](std::string suffix, std::string text, int seconds) {
+        return Left{std::move(suffix), std::move(text), seconds};
+    };
     const struct {
         const char* what;
         std::optional<std::string> current, copy, legacy;
         bool unreadable;                     // the file cannot be read once (mode 000, EIO)
         std::optional<std::int64_t> credits; // what the store holds after the open
-        const char* says;                    // in its one line, or nothing said
+        std::string says;                    // in its one line; empty: nothing said
         std::vector<std::string> files;      // the folder after the open
+        // Saves that writers left under temporary names, timed against the file's.
+        std::vector<Left> leftSaves = {};
+        Standing currentIs = Standing::File, copyIs = Standing::File;
+        const char* saysAgain = nullptr; // what each later open says too
+        bool cannotKeepAside = false;    // no damaged file can be kept aside at the open
     } cases[] = {
-        {"both good: the file wins", newer, older, none, false, 700, nullptr, {store, copy}},
+        {"both good: the file wins", newer, older, none, false, 700, "", {store, copy}},
         {"file damaged, copy good",
          damaged,
          older,
@@ -396,15 +566,15 @@ TEST_F(StoreTest, AFileThatIsDamagedUnreadableOrMissingIsRestoredFromAGoodCopy) 
          none,
          false,
          std::nullopt,
-         "is corrupt too",
-         {copy + ".corrupt-1", aside}},
+         "; the second copy " + (dir.path() / copy).string() + " is corrupt",
+         {copyAside, aside}},
         {"file good, copy damaged: the copy is written anew",
          newer,
          "rubbish",
          none,
          false,
          700,
-         nullptr,
+         "",
          {store, copy}},
         {"file gone, copy good: a save or recovery was interrupted",
          none,
@@ -421,7 +591,7 @@ TEST_F(StoreTest, AFileThatIsDamagedUnreadableOrMissingIsRestoredFromAGoodCopy) 
          false,
          std::nullopt,
          "is missing and the second copy",
-         {copy + ".corrupt-1"}},
+         {copyAside}},
         {"file cannot be read, copy good",
          newer,
          older,
@@ -454,46 +624,258 @@ TEST_F(StoreTest, AFileThatIsDamagedUnreadableOrMissingIsRestoredFromAGoodCopy) 
          500,
          "restored from the second copy",
          {store, copy, aside}},
+        {"the copy is a folder, the file damaged: the folder is set aside",
+         damaged,
+         "",
+         none,
+         false,
+         std::nullopt,
+         "is not a file; moved to",
+         {copyAside, aside},
+         {},
+         Standing::File,
+         Standing::Folder},
+        {"the copy is a folder, the file missing",
+         none,
+         "",
+         none,
+         false,
+         std::nullopt,
+         "is missing and the second copy",
+         {copyAside},
+         {},
+         Standing::File,
+         Standing::Folder},
+        {"the copy is a folder that cannot be moved aside: the file is saved all the same",
+         none,
+         "",
+         none,
+         false,
+         std::nullopt,
+         "cannot be moved aside; the saves go on to",
+         {copy},
+         {},
+         Standing::File,
+         Standing::Folder,
+         "moved to",
+         true},
+        {"the copy is a FIFO, the file damaged",
+         damaged,
+         "",
+         none,
+         false,
+         std::nullopt,
+         "is not a file; moved to",
+         {copyAside, aside},
+         {},
+         Standing::File,
+         Standing::Fifo},
+        {"the copy is a device, the file missing",
+         none,
+         "",
+         none,
+         false,
+         std::nullopt,
+         "is not a file; moved to",
+         {copyAside},
+         {},
+         Standing::File,
+         Standing::Device},
+        {"the copy is a link to a folder, the file damaged",
+         damaged,
+         "",
+         none,
+         false,
+         std::nullopt,
+         "is not a file; moved to",
+         {copyAside, aside},
+         {},
+         Standing::File,
+         Standing::LinkToFolder},
+        {"the copy is a link to a device, the file missing",
+         none,
+         "",
+         none,
+         false,
+         std::nullopt,
+         "is not a file; moved to",
+         {copyAside},
+         {},
+         Standing::File,
+         Standing::LinkToDevice},
+        {"the file is a folder, the copy good: the saves go to the copy",
+         "",
+         older,
+         none,
+         false,
+         500,
+         "is not a file; it is left as it is and the saves go to",
+         {store, copy},
+         {},
+         Standing::Folder,
+         Standing::File,
+         "is not a file"},
+        {"the file is a FIFO, the copy good",
+         "",
+         older,
+         none,
+         false,
+         500,
+         "is not a file; it is left as it is and the saves go to",
+         {store, copy},
+         {},
+         Standing::Fifo,
+         Standing::File,
+         "is not a file"},
+        {"a save left unfinished, newer than the file, wins",
+         older,
+         older,
+         none,
+         false,
+         900,
+         "is older than " + (dir.path() / store).string() +
+             ".tmp-77-1, a save not yet put in place",
+         {store, copy},
+         {left(".tmp-77-1", newest, 10)}},
+        {"of the saves left, the newest whole one wins; at the same time the larger number",
+         older,
+         older,
+         none,
+         false,
+         950,
+         ".tmp-79-5, a save not yet put in place",
+         {store, copy},
+         {left(".tmp-77-1", newest, 10), left(".tmp-78-2", newest, 20),
+          left(".tmp-79-5", later, 20), left(".tmp-80-1", later.substr(0, later.size() - 2), 30),
+          left(".tmp-81-1", unsealed, 30), left(".tmp-82", newest, 40)}},
+        {"a save left that is older than the file is cleared",
+         newer,
+         newer,
+         none,
+         false,
+         700,
+         "",
+         {store, copy},
+         {left(".tmp-77-1", newest, -10)}},
+        {"a save left, the file missing",
+         none,
+         older,
+         none,
+         false,
+         900,
+         "is missing; restored from",
+         {store, copy},
+         {left(".tmp-77-1", newest, 10)}},
+        {"a save left, the file damaged: kept aside",
+         damaged,
+         older,
+         none,
+         false,
+         900,
+         "; restored from",
+         {store, copy, aside},
+         {left(".tmp-77-1", newest, 10)}},
+        {"a save of the copy left by a cut-off writer, the file damaged",
+         damaged,
+         older,
+         none,
+         false,
+         900,
+         ".copy.tmp-77-2",
+         {store, copy, aside},
+         {left(".copy.tmp-77-2", newest, 10), left(".copy.tmp-77-3", unsealed, 20),
+          left(".copy.tmp-77-4", newest.substr(0, 20), 20)}},
+        {"a save of the copy left, the file missing and the copy damaged",
+         none,
+         "rubbish",
+         none,
+         false,
+         900,
+         ".copy.tmp-77-2",
+         {store, copy, copyAside},
+         {left(".copy.tmp-77-2", newest, 10)}},
+        {"a save of the copy older than the copy is cleared",
+         damaged,
+         older,
+         none,
+         false,
+         500,
+         "restored from the second copy",
+         {store, copy, aside},
+         {left(".copy.tmp-77-2", newest, -10)}},
+        {"a save of the copy left, the file good: the file wins",
+         newer,
+         older,
+         none,
+         false,
+         700,
+         "",
+         {store, copy},
+         {left(".copy.tmp-77-2", newest, 10)}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.copyIs == Standing::Device && ::geteuid() != 0)
+            continue; // only root makes a device
         Store::closeAll();
         fs::remove_all(dir.path());
         fs::create_directories(dir.path());
         if (c.current)
-            writeText(file(), *c.current);
+            place(file(), *c.current, c.currentIs);
         if (c.copy)
-            writeText(secondCopy(), *c.copy);
+            place(secondCopy(), *c.copy, c.copyIs);
         if (c.legacy)
             writeText(legacyCopy(), *c.legacy);
+        for (const Left& l : c.leftSaves) {
+            writeText(file().string() + l.suffix, l.text);
+            setModified(file().string() + l.suffix, kSaved + l.seconds);
+        }
         int unreadable = c.unreadable ? 1 : 0;
         platform::storefaults::setHook([&](Step step, const fs::path& path) {
+            if (step == Step::KeepAside && c.cannotKeepAside)
+                return EPERM;
             return step == Step::Read && path == file() && unreadable-- > 0 ? EACCES : 0;
         });
         testing::internal::CaptureStderr();
         auto store = Store::open("tarvelinapp");
+        const bool synced = store->waitUntilSynced();
         const std::string said = testing::internal::GetCapturedStderr();
         platform::storefaults::setHook({});
+        EXPECT_TRUE(synced);
         EXPECT_EQ(store->get("credits"), c.credits);
-        if (c.says) {
+        if (!c.says.empty()) {
             EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
             EXPECT_NE(said.find(c.says), std::string::npos) << said;
         } else {
             EXPECT_EQ(said, "");
         }
         EXPECT_EQ(filesInFolder(), c.files);
-        if (c.current && fs::exists(file().string() + ".corrupt-1")) {
+        if (c.current && c.currentIs == Standing::File &&
+            fs::exists(file().string() + ".corrupt-1")) {
             EXPECT_EQ(readText(file().string() + ".corrupt-1"), *c.current);
         }
-        // Both copies hold what the store holds, and a reopen reads it without a word.
-        if (c.credits) {
+        // Both copies hold what the store holds.
+        if (c.credits && c.currentIs == Standing::File) {
             EXPECT_EQ(valuesIn(file()).at("credits"), *c.credits);
             EXPECT_EQ(valuesIn(secondCopy()), valuesIn(file()));
         }
+        // The player's counters are saved, and a reopen reads them without a word (or with the
+        // same word again, where the file cannot be written).
+        store->set("credits", 4242);
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(store->flush());
+        EXPECT_EQ(store->waitUntilSynced(), !c.cannotKeepAside);
+        testing::internal::GetCapturedStderr();
         Store::closeAll();
         testing::internal::CaptureStderr();
-        EXPECT_EQ(Store::open("tarvelinapp")->get("credits"), c.credits);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(Store::open("tarvelinapp")->get("credits"), 4242);
+        const std::string again = testing::internal::GetCapturedStderr();
+        if (c.saysAgain) {
+            EXPECT_EQ(std::count(again.begin(), again.end(), '\n'), 1) << again;
+            EXPECT_NE(again.find(c.saysAgain), std::string::npos) << again;
+        } else {
+            EXPECT_EQ(again, "");
+        }
     }
 }
 
@@ -571,14 +953,17 @@ TEST_F(StoreTest, OneProcessOwnsTheStoreAndItsScreensShareIt) {
 TEST_F(StoreTest, WhereTheFolderCannotBeLockedASecondGameIsStillRefusedOrItIsSaid) {
     const struct {
         const char* what;
-        int folderError, lockFileError, lockError; // errors of opening the folder, the
-                                                   // lock file in its place, and flock
-        bool refused;                              // a second process is refused
-        bool said;                                 // one line on stderr says it would not be
+        int folderError, lockFileError;         // errors of opening the folder and the lock file
+        int folderLockError, lockFileLockError; // errors of flock on each
+        bool refused;                           // a second process is refused
+        bool said;                              // one line on stderr says it would not be
     } cases[] = {
-        {"a folder that can be written but not listed (mode 733)", EACCES, 0, 0, true, false},
-        {"a file system without locks", 0, 0, ENOLCK, false, true},
-        {"neither the folder nor a lock file can be opened", EACCES, EACCES, 0, false, true},
+        {"a folder that can be written but not listed (mode 733)", EACCES, 0, 0, 0, true, false},
+        {"a lock file that cannot be made", 0, EACCES, 0, 0, true, false},
+        {"a lock file that cannot be locked", 0, 0, 0, ENOLCK, true, false},
+        {"a folder that cannot be locked", 0, 0, ENOLCK, 0, true, false},
+        {"a file system without locks", 0, 0, ENOLCK, ENOLCK, false, true},
+        {"neither the folder nor a lock file can be opened", EACCES, EACCES, 0, 0, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -588,7 +973,9 @@ TEST_F(StoreTest, WhereTheFolderCannotBeLockedASecondGameIsStillRefusedOrItIsSai
         platform::storefaults::setHook([&](Step step, const fs::path& path) {
             if (step == Step::OpenFolder)
                 return path == folder ? c.folderError : c.lockFileError;
-            return step == Step::Lock ? c.lockError : 0;
+            if (step == Step::Lock)
+                return path == folder ? c.folderLockError : c.lockFileLockError;
+            return 0;
         });
         testing::internal::CaptureStderr();
         auto store = Store::open("tarvelinapp");
@@ -605,6 +992,83 @@ TEST_F(StoreTest, WhereTheFolderCannotBeLockedASecondGameIsStillRefusedOrItIsSai
             EXPECT_EQ(said, "");
         }
         platform::storefaults::setHook({});
+    }
+}
+
+TEST_F(StoreTest, AGameOfTheOlderVersionOnTheSameFolderIsRefused) {
+    // An older version locks the folder where it can open it, else the lock file.
+    for (const fs::path& locked : {dir.path(), dir.path() / ".tarvelin-lock"}) {
+        SCOPED_TRACE(locked);
+        Store::closeAll();
+        const int fd =
+            ::open(locked.c_str(), fs::is_directory(locked) ? O_RDONLY : O_RDWR | O_CREAT, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+        EXPECT_TRUE(Store::open("tarvelinapp")->heldElsewhere());
+        Store::closeAll();
+        ::close(fd);
+        EXPECT_FALSE(Store::open("tarvelinapp")->heldElsewhere());
+    }
+}
+
+// Whether a store opened by the user "nobody" in a child process is held elsewhere; the child
+// opens it after `parentFirst` has been opened here, or opens it first and holds it while this
+// process opens it (`mine`).
+bool heldForNobody(bool parentFirst, std::shared_ptr<Store>& mine) {
+    Store::syncAll();
+    int ready[2], done[2];
+    if (::pipe(ready) != 0 || ::pipe(done) != 0)
+        return false;
+    if (parentFirst)
+        mine = Store::open("tarvelinapp");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        Store::closeAll();
+        ::dup2(::open("/dev/null", O_WRONLY), STDERR_FILENO);
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            std::_Exit(2);
+        const bool held = Store::open("tarvelinapp")->heldElsewhere();
+        char byte = held ? 1 : 0;
+        (void)!::write(ready[1], &byte, 1);
+        (void)!::read(done[0], &byte, 1); // until the parent has tried
+        std::_Exit(held ? 1 : 0);
+    }
+    pollfd wait{ready[0], POLLIN, 0};
+    EXPECT_EQ(::poll(&wait, 1, 20000), 1) << "the child did not open the store";
+    char byte = 0;
+    (void)!::read(ready[0], &byte, 1);
+    if (!parentFirst)
+        mine = Store::open("tarvelinapp");
+    (void)!::write(done[1], &byte, 1);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    for (int fd : {ready[0], ready[1], done[0], done[1]})
+        ::close(fd);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) < 2) << status;
+    return byte == 1;
+}
+
+TEST_F(StoreTest, TwoUsersOfAFolderThatOthersCannotListShareOneLock) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "switching users takes root";
+    const fs::path folder = dir.path() / "shared";
+    fs::create_directory(folder);
+    fs::permissions(dir.path(),
+                    fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    fs::permissions(folder, static_cast<fs::perms>(0733));
+    fixtures::ScopedEnv here{"TARVELIN_STORE_DIR", folder.string()};
+    for (const bool ownerFirst : {true, false}) {
+        SCOPED_TRACE(ownerFirst ? "the owner first" : "the other user first");
+        Store::closeAll();
+        std::error_code error;
+        fs::remove(folder / ".tarvelin-lock", error);
+        std::shared_ptr<Store> mine;
+        const bool childHeld = heldForNobody(ownerFirst, mine);
+        ASSERT_TRUE(mine);
+        EXPECT_EQ(childHeld, ownerFirst);
+        EXPECT_EQ(mine->heldElsewhere(), !ownerFirst);
+        mine.reset();
+        Store::closeAll();
     }
 }
 

@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include <set>
 #include <stdexcept>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -26,6 +28,7 @@ namespace fs = std::filesystem;
 using storefaults::Step;
 using storefile::Contents;
 using storefile::Failure;
+using storefile::Values;
 
 constexpr std::string_view kSecondCopySuffix = ".copy";
 constexpr std::string_view kLegacyCopySuffix = ".prev";
@@ -51,27 +54,114 @@ fs::path storeFolder() {
     return folder;
 }
 
-// The writer's job: make the file durable, then put the same text in place as the copy. The copy
-// is replaced only by bytes already synced, and only after the file's rename is durable, so that
-// at any moment of a power cut it names a whole file that is never newer than the file.
-Failure syncBothCopies(const fs::path& file, const fs::path& copy, const fs::path& legacy,
-                       const std::string& text) {
-    const fs::path folder = file.parent_path();
-    Failure said;
+struct Files {
+    fs::path file, copy, legacy;
+};
+
+// Syncs a pending save and renames it over `target`, then syncs the folder. A pending save that
+// does not get there stays where it is, for the next pass or the next start.
+Failure putPendingInPlace(const fs::path& pending, const fs::path& target,
+                          StoreWriter::Pass& pass) {
+    const std::string waits = "; the save is kept for the next start";
+    if (Failure why = storefile::syncFile(pending, target))
+        return "store file " + target.string() + " not synced to disk (" + *why + ")" + waits;
+    Failure why;
+    if (!pass.unlessSuperseded([&] { why = storefile::moveOver(pending, target); }))
+        return std::nullopt;
+    if (why)
+        return *why + waits;
+    if ((why = storefile::syncFolder(target.parent_path())))
+        return "store file " + target.string() + " not synced to disk (" + *why + ")";
+    return std::nullopt;
+}
+
+// The file in place already (at an open): its syncs alone.
+Failure syncInPlace(const fs::path& file) {
     Failure why = storefile::syncFile(file);
     if (!why)
-        why = storefile::syncFolder(folder);
+        why = storefile::syncFolder(file.parent_path());
     if (why)
-        said = "store file " + file.string() + " not synced to disk (" + *why + ")";
-    why = storefile::replaceFile(copy, text, true);
-    if (!why)
-        why = storefile::syncFolder(folder);
-    if (why)
-        return said.value_or("") + (said ? "; " : "") + "no second copy of " + file.string() +
-               " kept (" + *why + ")";
+        return "store file " + file.string() + " not synced to disk (" + *why + ")";
+    return std::nullopt;
+}
+
+// Puts the same text in place as the copy: a temporary file synced, renamed, the folder synced.
+Failure bringCopyTo(const Files& files, const std::string& text, StoreWriter::Pass& pass) {
+    const std::string noCopy = "no second copy of " + files.file.string() + " kept (";
+    fs::path temp;
+    if (Failure why = storefile::writeTemporary(files.copy, text, true, temp))
+        return noCopy + *why + ")";
+    Failure why;
+    if (!pass.unlessSuperseded([&] { why = storefile::moveOver(temp, files.copy); }) || why) {
+        storefile::removeFile(temp);
+        return why ? noCopy + *why + ")" : why;
+    }
+    if ((why = storefile::syncFolder(files.copy.parent_path())))
+        return "the second copy " + files.copy.string() +
+               " was written, but its rename may not be durable (" + *why + ")";
     // The older versions' copy is one save behind: it goes once the current one is durable.
-    storefile::removeFile(legacy);
-    return said;
+    storefile::removeFile(files.legacy);
+    return std::nullopt;
+}
+
+// The writer's pass for the latest save. The older pending saves go first, so that none can
+// outlive this one; then the save is made durable and put in place, and only then is the copy
+// replaced, by bytes already synced: at any moment of a power cut one of the two names a whole
+// file, and the copy is never newer than the file. A pass that a newer one overtakes stops.
+Failure savePass(const Files& files, const StoreWriter::Save& save, StoreWriter::Pass& pass) {
+    const auto removeOlder = [&] {
+        for (const fs::path& older : pass.older())
+            storefile::removeFile(older);
+    };
+    if (!pass.unlessSuperseded(removeOlder))
+        return std::nullopt;
+    // Where the file cannot be written over, the save goes in place as the copy alone.
+    const fs::path& target = save.copyOnly ? files.copy : files.file;
+    if (Failure why = save.pending.empty() ? syncInPlace(files.file)
+                                           : putPendingInPlace(save.pending, target, pass))
+        return why;
+    if (save.copyOnly || pass.superseded())
+        return std::nullopt;
+    return bringCopyTo(files, save.text, pass);
+}
+
+// The newest pending save that a killed process left behind (a whole file with its checksum,
+// not older than the file), put in place as the file.
+void adoptPendingSave(const fs::path& file) {
+    const std::string prefix = file.filename().string() + ".tmp-";
+    struct stat info {};
+    const auto modified = [&info] {
+        return std::pair(std::int64_t(info.st_mtim.tv_sec), std::int64_t(info.st_mtim.tv_nsec));
+    };
+    std::pair<std::int64_t, std::int64_t> newestTime{};
+    if (::stat(file.c_str(), &info) == 0)
+        newestTime = modified();
+    std::uint64_t newestCount = 0;
+    fs::path newest;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(file.parent_path(), error)) {
+        const std::string name = entry.path().filename().string();
+        const std::size_t dash = name.rfind('-');
+        if (!name.starts_with(prefix) || dash == std::string::npos || dash < prefix.size())
+            continue;
+        std::uint64_t count = 0;
+        const char* digits = name.c_str() + dash + 1;
+        if (std::from_chars(digits, name.c_str() + name.size(), count).ec != std::errc())
+            continue;
+        Values values;
+        const Contents contents = storefile::readFile(entry.path());
+        if (storefile::check(contents, values) ||
+            contents.text.find("\n# checksum ") == std::string::npos ||
+            ::stat(entry.path().c_str(), &info) != 0)
+            continue;
+        if (modified() > newestTime || (modified() == newestTime && count >= newestCount)) {
+            newestTime = modified();
+            newestCount = count;
+            newest = entry.path();
+        }
+    }
+    if (!newest.empty() && !storefile::syncFile(newest, file) && !storefile::moveOver(newest, file))
+        storefile::syncFolder(file.parent_path());
 }
 
 // Says once for each folder that no second game is kept off it.
@@ -220,16 +310,21 @@ StoreWriter& Store::writer() {
         (void)writer_.release();
     if (!writer_)
         writer_ = std::make_unique<StoreWriter>(
-            [file = path_, copy = secondCopyPath(), legacy = legacyCopyPath()](
-                const std::string& text) { return syncBothCopies(file, copy, legacy, text); });
+            [files = Files{path_, secondCopyPath(), legacyCopyPath()}](
+                const StoreWriter::Save& save, StoreWriter::Pass& pass) {
+                return savePass(files, save, pass);
+            },
+            "waiting for the disk to keep the counters in " + path_.string());
     return *writer_;
 }
 
 void Store::load() {
     if (heldElsewhere_)
         return;
-    if (lock_)
+    if (lock_) {
+        adoptPendingSave(path_);
         storefile::removeLeftovers(path_);
+    }
     const Contents file = storefile::readFile(path_);
     Values values;
     const Failure damage = storefile::check(file, values);
@@ -363,7 +458,7 @@ void Store::bringCopyUp() {
                          copied == values_ && !fs::exists(legacyCopyPath(), error);
     if (current)
         return;
-    writer().submit(storefile::serialize(values_));
+    writer().submit({{}, storefile::serialize(values_)});
     writer().wait();
 }
 
@@ -379,11 +474,14 @@ std::optional<std::string> Store::write() {
     if (error)
         return "cannot create the folder " + path_.parent_path().string() + ": " + error.message();
     std::string text = storefile::serialize(values_);
-    // No sync here: the game's thread never waits for the disk. The rename alone survives a
-    // killed process; the writer makes it survive a power cut.
-    if (Failure why = storefile::replaceFile(path_, text, false))
+    // A new file, neither synced nor renamed over the old one (such a rename may wait behind the
+    // disk's other writers): the game's thread never waits for the disk. From here on a killed
+    // process leaves these values, as a pending save that the next start puts in place; the
+    // writer puts it in place and makes it survive a power cut.
+    fs::path pending;
+    if (Failure why = storefile::writeTemporary(path_, text, false, pending))
         return why;
-    writer().submit(std::move(text));
+    writer().submit({std::move(pending), std::move(text), !mainUnwritable_.empty()});
     return std::nullopt;
 }
 

@@ -11,11 +11,12 @@
 // accepted when every line reads and it holds at least one entry. Blank lines, "\r\n" line ends
 // and spaces around keys and values are accepted; comments are not.
 //
-// Two current copies. Every flush puts the new file in place as "<file>" by the rename of a
-// temporary file, then the store's writer thread syncs it and puts the same text in place as
-// "<file>.copy" (temporary file, sync, rename, sync of the folder). So "<file>.copy" always names
-// whole bytes on disk, and once the writer is done both hold the latest values. The next open
-// reads "<file>"; when it is damaged, cannot be read or is missing, it takes the values of the
+// Two current copies. Every flush writes the new text as a new file, a pending save
+// "<file>.tmp-<pid>-<n>"; the store's writer thread then syncs it, renames it over "<file>", syncs
+// the folder and puts the same text in place as "<file>.copy" (temporary file, sync, rename, sync
+// of the folder). So "<file>.copy" always names whole bytes on disk, and once the writer is done
+// both hold the latest values. An open takes a pending save that a killed process left. The next
+// open reads "<file>"; when it is damaged, cannot be read or is missing, it takes the values of the
 // copy (or of "<file>.prev", the second copy that older versions kept) and says so in one line
 // on stderr. A damaged file's bytes are first kept as "<file>.corrupt-N"; the restored file then
 // goes over it by rename, so that at no moment does the folder lack a good copy. Only when no
@@ -66,13 +67,16 @@ public:
     void set(std::string_view key, std::int64_t value);
     // Removes a key; an absent or invalid key is ignored.
     void remove(std::string_view key);
-    // Puts every value in place as the file, atomically, and returns without waiting for the
-    // disk: from then on a killed process leaves these values, and the writer makes them durable
-    // in both copies soon after. Returns false, with a message on stderr (not repeated while the
-    // same reason persists) and the old file untouched, when the file cannot be written.
+    // Writes every value as a pending save, a new file, and returns without waiting for the disk:
+    // from then on a killed process leaves these values (the next open puts them in place), and
+    // the writer puts them in place and makes them durable in both copies soon after. Returns
+    // false, with a message on stderr (not repeated while the same reason persists) and the old
+    // file untouched, when the file cannot be written.
     bool flush();
-    // Waits until everything flushed so far is synced to disk in both copies; false, with a
-    // message on stderr told once while its reason lasts, when that could not be done.
+    // Waits until the latest flush is synced to disk in both copies: one pass of the writer,
+    // never the older ones still under way. Says once on stderr when that takes more than a
+    // second; false, with a message on stderr told once while its reason lasts, when that could
+    // not be done.
     bool waitUntilSynced();
 
     // True when another process holds the store's folder: nothing was read, nothing is written.
@@ -119,6 +123,8 @@ private:
     bool heldElsewhere_ = false;
     // Set when the file could be neither read nor kept aside: it must not be overwritten.
     bool mustNotReplace_ = false;
+    // Why the file cannot be written over while the copy is good; the saves then go to the copy.
+    std::string mainUnwritable_;
     // Why the last flush failed, told once while it lasts.
     storefile::ToldOnce flushFailure_;
 };

@@ -320,73 +320,97 @@ std::string readText(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// The exit's wait while the writer's thread is stuck in an older save's pass (its folder sync
-// after the rename): the wait runs the latest save's pass itself and returns after it, with both
-// copies holding the latest text and the older pending saves gone before the latest is put in
-// place, and says once that it waits, for it lasts more than a second. The stuck pass, released
-// while the latest one runs, stops without another step.
+// The exit's wait while the writer's thread is stuck in an older save's pass (in its folder sync
+// after the rename, or in the sync of its copy): the wait runs the latest save's pass itself and
+// returns after it, with both copies holding the latest text and the older pending saves gone
+// before the latest is put in place, and says once that it waits, for it lasts more than a
+// second. The stuck pass, released while the latest one runs, renames nothing more.
 TEST_F(StoreInterrupt, AWaitSyncsOnlyTheLatestSaveWhileAnOlderPassIsStuck) {
     const std::string latest = fileWith(3);
-    std::mutex held;
-    std::condition_variable changed;
-    bool stuck = false, released = false;
-    int strayed = 0; // steps of the stuck pass once released
-    std::vector<std::size_t> pendingAtRename;
-    constexpr auto kSlowSync = std::chrono::milliseconds(300);
-    const std::thread::id game = std::this_thread::get_id();
-    platform::storefaults::setHook([&](Step step, const fs::path& path) {
-        std::unique_lock lock(held);
-        const bool writer = std::this_thread::get_id() != game;
-        strayed += writer && released;
-        if (writer && step == Step::SyncFolder && !stuck) {
-            stuck = true;
-            changed.notify_all();
-            // The deadline keeps a wait that wrongly waits for this pass from hanging the test.
-            changed.wait_for(lock, std::chrono::seconds(10), [&] { return released; });
+    const struct {
+        const char* what;
+        Step step;
+        bool inTheCopy; // stuck in the sync of the copy's temporary file
+    } cases[] = {
+        {"stuck in the folder sync after its rename", Step::SyncFolder, false},
+        {"stuck in the sync of its copy", Step::SyncFile, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        clear();
+        const fs::path copy = file().string() + ".copy";
+        std::mutex held;
+        std::condition_variable changed;
+        bool stuck = false, released = false, cleared = false;
+        int strayed = 0; // renames and syncs of the stuck pass once released
+        std::vector<std::size_t> pendingAtRename;
+        constexpr auto kSlowSync = std::chrono::milliseconds(300);
+        const std::thread::id game = std::this_thread::get_id();
+        platform::storefaults::setHook([&](Step step, const fs::path& path) {
+            std::unique_lock lock(held);
+            const bool writer = std::this_thread::get_id() != game;
+            if (writer && released) {
+                strayed += step != Step::Remove;
+                cleared = cleared || path.string().starts_with(copy.string() + ".tmp-");
+                changed.notify_all();
+            }
+            if (writer && !stuck && step == c.step && (path == copy) == c.inTheCopy) {
+                stuck = true;
+                changed.notify_all();
+                // The deadline keeps a wait that wrongly waits for this pass from hanging.
+                changed.wait_for(lock, std::chrono::seconds(10), [&] { return released; });
+                return 0;
+            }
+            if (!writer && step == Step::SyncFile && stuck && !released) {
+                released = true;
+                changed.notify_all();
+            }
+            if (step == Step::Rename && path == file())
+                pendingAtRename.push_back(pendingSaves(file()).size());
+            lock.unlock();
+            if (step == Step::SyncFile || step == Step::SyncFolder)
+                std::this_thread::sleep_for(kSlowSync);
             return 0;
-        }
-        if (!writer && step == Step::SyncFile && stuck && !released) {
-            released = true;
-            changed.notify_all();
-        }
-        if (step == Step::Rename && path == file())
-            pendingAtRename.push_back(pendingSaves(file()).size());
-        lock.unlock();
-        if (step == Step::SyncFile || step == Step::SyncFolder)
-            std::this_thread::sleep_for(kSlowSync);
-        return 0;
-    });
-    auto store = Store::open("tarvelinapp");
-    store->set("credits", 1);
-    ASSERT_TRUE(store->flush());
-    {
-        std::unique_lock lock(held);
-        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return stuck; }));
-    }
-    for (std::int64_t credits : {2, 3}) {
-        store->set("credits", credits);
+        });
+        auto store = Store::open("tarvelinapp");
+        store->set("credits", 1);
         ASSERT_TRUE(store->flush());
+        {
+            std::unique_lock lock(held);
+            ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return stuck; }));
+        }
+        for (std::int64_t credits : {2, 3}) {
+            store->set("credits", credits);
+            ASSERT_TRUE(store->flush());
+        }
+        testing::internal::CaptureStderr();
+        const auto from = std::chrono::steady_clock::now();
+        const bool synced = store->waitUntilSynced();
+        const auto took = std::chrono::steady_clock::now() - from;
+        const std::string said = testing::internal::GetCapturedStderr();
+        {
+            std::unique_lock lock(held);
+            EXPECT_TRUE(released) << "the wait waited for the stuck pass";
+            // The stuck pass removes the copy it made, and nothing else.
+            if (c.inTheCopy) {
+                EXPECT_TRUE(
+                    changed.wait_for(lock, std::chrono::seconds(10), [&] { return cleared; }));
+            }
+            EXPECT_EQ(strayed, 0) << "the stuck pass went on after a newer save was claimed";
+            EXPECT_EQ(pendingAtRename, (std::vector<std::size_t>{1, 1}))
+                << "an older pending save outlived the rename of a newer one";
+        }
+        EXPECT_TRUE(synced);
+        EXPECT_GE(took, 4 * kSlowSync) << "the latest save's four syncs";
+        EXPECT_EQ(said, "tarvelin: waiting for the disk to keep the counters in " +
+                            file().string() + "\n");
+        EXPECT_EQ(readText(file()), latest);
+        EXPECT_EQ(readText(copy), latest);
+        EXPECT_TRUE(pendingSaves(file()).empty());
+        platform::storefaults::setHook({});
+        store.reset();
+        Store::closeAll();
     }
-    testing::internal::CaptureStderr();
-    const auto from = std::chrono::steady_clock::now();
-    const bool synced = store->waitUntilSynced();
-    const auto took = std::chrono::steady_clock::now() - from;
-    const std::string said = testing::internal::GetCapturedStderr();
-    {
-        const std::lock_guard lock(held);
-        EXPECT_TRUE(released) << "the wait waited for the stuck pass";
-        EXPECT_EQ(strayed, 0) << "the stuck pass went on after a newer save was claimed";
-        EXPECT_EQ(pendingAtRename, (std::vector<std::size_t>{1, 1}))
-            << "an older pending save outlived the rename of a newer one";
-    }
-    EXPECT_TRUE(synced);
-    EXPECT_GE(took, 4 * kSlowSync) << "the latest save's four syncs";
-    EXPECT_EQ(said,
-              "tarvelin: waiting for the disk to keep the counters in " + file().string() + "\n");
-    EXPECT_EQ(readText(file()), latest);
-    EXPECT_EQ(readText(file().string() + ".copy"), latest);
-    EXPECT_TRUE(pendingSaves(file()).empty());
-    platform::storefaults::setHook({});
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -410,6 +411,48 @@ TEST_F(StoreInterrupt, AWaitSyncsOnlyTheLatestSaveWhileAnOlderPassIsStuck) {
         platform::storefaults::setHook({});
         store.reset();
         Store::closeAll();
+    }
+}
+
+// A pass that fails at one of its steps says what did happen, in one line, and the wait says
+// that it failed: the save not yet put in place is kept for the next start.
+TEST_F(StoreInterrupt, AFailedStepOfThePassSaysWhatItLeft) {
+    const fs::path copy = file().string() + ".copy";
+    const struct {
+        const char* what;
+        Step step;
+        int nth; // which of those steps of the pass fails
+        const char* says;
+        std::int64_t next; // what the next start finds
+    } cases[] = {
+        {"the sync of the pending save", Step::SyncFile, 0, "not synced to disk", 2},
+        {"the rename of the pending save", Step::Rename, 0, "kept for the next start", 2},
+        {"the folder sync after the file's rename", Step::SyncFolder, 0, "not synced to disk", 2},
+        {"the copy's write", Step::Write, 1, "no second copy of", 2},
+        {"the folder sync after the copy's rename", Step::SyncFolder, 1,
+         "was written, but its rename may not be durable", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        clear();
+        auto store = Store::open("tarvelinapp");
+        store->set("credits", 1);
+        ASSERT_TRUE(store->flush());
+        ASSERT_TRUE(store->waitUntilSynced());
+        int seen = 0;
+        platform::storefaults::setHook([&](Step step, const fs::path&) {
+            return step == c.step && seen++ == c.nth ? EIO : 0;
+        });
+        store->set("credits", 2);
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(store->flush());
+        EXPECT_FALSE(store->waitUntilSynced());
+        const std::string said = testing::internal::GetCapturedStderr();
+        platform::storefaults::setHook({});
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_NE(said.find(c.says), std::string::npos) << said;
+        store.reset();
+        EXPECT_EQ(nextOpen(), c.next);
     }
 }
 

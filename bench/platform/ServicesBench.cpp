@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -126,10 +127,12 @@ void BM_ReelNamesByPrefix(benchmark::State& state) {
 }
 BENCHMARK(BM_ReelNamesByPrefix);
 
-// A settled save. "synced:0" is what the game's frame waits for: the new file put in place, with
-// the syncs of the previous save done beforehand, as between two plays. "synced:1" is the time
-// until both copies are synced to disk, which the store's writer spends off the frame. Wall time,
-// timed by hand around the flush (and the wait for the writer).
+// A settled save as a frame meets it. "synced:0": the flush alone (the new file written and
+// handed to the writer), 64 flushes 100 ms apart as play spaces them, each finding the writer as
+// the one before left it (done, or on a loaded disk still in its pass); "slowest ms" is the
+// longest of them, the most a frame has to absorb. "synced:1": the time until both copies are
+// synced, which the writer spends off the frame. Wall time, timed by hand around the flush (and
+// the wait for the writer).
 void BM_StoreFlush(benchmark::State& state) {
     const bool untilSynced = state.range(0) != 0;
     fixtures::TempDir dir;
@@ -139,22 +142,29 @@ void BM_StoreFlush(benchmark::State& state) {
     std::int64_t credits = 0;
     for (const char* key : {"age", "credits", "bet", "bet1", "l", "highs"})
         store->set(key, 10000);
+    std::chrono::duration<double> slowest{};
     for (auto _ : state) {
-        store->waitUntilSynced();
+        if (untilSynced)
+            store->waitUntilSynced();
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
         store->set("credits", ++credits);
         const auto from = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(store->flush());
         if (untilSynced)
             store->waitUntilSynced();
-        state.SetIterationTime(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count());
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - from;
+        slowest = std::max(slowest, took);
+        state.SetIterationTime(took.count());
     }
+    state.counters["slowest ms"] = slowest.count() * 1000;
     platform::Store::closeAll();
 }
 BENCHMARK(BM_StoreFlush)
     ->ArgName("synced")
     ->Arg(0)
     ->Arg(1)
+    ->Iterations(64)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 

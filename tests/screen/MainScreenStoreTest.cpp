@@ -33,16 +33,39 @@ bool plain(const IBaseGameSpin2Results& r) {
     return !r.hasWinlines() && !r.hasScatterWin() && r.numNudges() == 0;
 }
 
-// The entries of the store file as they stand on disk, read without the store.
-Values valuesOnDisk(const std::filesystem::path& folder) {
+// The entries of a store file as they stand on disk, read without the store.
+Values valuesIn(std::ifstream in) {
     Values values;
-    std::ifstream in(folder / "tarvelinapp.store");
     for (std::string line; std::getline(in, line);) {
         if (const auto equals = line.find('='); !line.starts_with('#') && equals != line.npos) {
             values[line.substr(0, equals)] = std::stoll(line.substr(equals + 1));
         }
     }
     return values;
+}
+
+// What the next start finds, read without the store: the newest save the store's writer has not
+// put in place yet ("tarvelinapp.store.tmp-<pid>-<n>", as the frame wrote it), else the file.
+Values valuesOnDisk(const std::filesystem::path& folder) {
+    const std::string pending = "tarvelinapp.store.tmp-";
+    for (;;) {
+        std::filesystem::path newest;
+        std::uint64_t newestCount = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            const std::uint64_t count =
+                name.starts_with(pending) ? std::stoull(name.substr(name.rfind('-') + 1)) : 0;
+            if (name.starts_with(pending) && (newest.empty() || count > newestCount)) {
+                newest = entry.path();
+                newestCount = count;
+            }
+        }
+        if (newest.empty())
+            return valuesIn(std::ifstream(folder / "tarvelinapp.store"));
+        // Gone meanwhile: the writer has put it in place.
+        if (std::ifstream in(newest); in)
+            return valuesIn(std::move(in));
+    }
 }
 
 class Store : public BaseGameTest {

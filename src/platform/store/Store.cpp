@@ -29,6 +29,7 @@ using storefaults::Step;
 using storefile::Contents;
 using storefile::Failure;
 using storefile::LeftSave;
+using storefile::Values;
 
 constexpr std::string_view kSecondCopySuffix = ".copy";
 constexpr std::string_view kLegacyCopySuffix = ".prev";
@@ -54,28 +55,83 @@ fs::path storeFolder() {
     return folder;
 }
 
-// The writer's job: make the file durable, then put the same text in place as the copy. The copy
-// is replaced only by bytes already synced, and only after the file's rename is durable, so that
-// at any moment of a power cut it names a whole file that is never newer than the file. Where the
-// file cannot be written (`copyAlone`), the copy alone takes the save.
-Failure syncBothCopies(const fs::path& file, const fs::path& copy, const fs::path& legacy,
-                       const std::string& text, bool copyAlone) {
-    const fs::path folder = file.parent_path();
-    Failure said;
-    Failure why = copyAlone ? std::nullopt : storefile::syncFile(file);
-    if (!why && !copyAlone)
-        why = storefile::syncFolder(folder);
+struct Files {
+    fs::path file, copy, legacy;
+};
+
+// Syncs a pending save and renames it over `target`, then syncs the folder. A pending save that
+// does not get there stays where it is, for the next pass or the next start.
+Failure putPendingInPlace(const fs::path& pending, const fs::path& target,
+                          StoreWriter::Pass& pass) {
+    const std::string waits = "; the save is kept for the next start";
+    if (Failure why = storefile::syncFile(pending, target))
+        return "store file " + target.string() + " not synced to disk (" + *why + ")" + waits;
+    Failure why;
+    if (!pass.unlessSuperseded([&] { why = storefile::moveOver(pending, target); }))
+        return std::nullopt;
     if (why)
-        said = "store file " + file.string() + " not synced to disk (" + *why + ")";
-    why = storefile::replaceFile(copy, text, true);
+        return *why + waits;
+    if ((why = storefile::syncFolder(target.parent_path())))
+        return "store file " + target.string() + " not synced to disk (" + *why + ")";
+    return std::nullopt;
+}
+
+// The file in place already (at an open): its syncs alone.
+Failure syncInPlace(const fs::path& file) {
+    Failure why = storefile::syncFile(file);
     if (!why)
-        why = storefile::syncFolder(folder);
+        why = storefile::syncFolder(file.parent_path());
     if (why)
-        return said.value_or("") + (said ? "; " : "") + "no second copy of " + file.string() +
-               " kept (" + *why + ")";
+        return "store file " + file.string() + " not synced to disk (" + *why + ")";
+    return std::nullopt;
+}
+
+// Puts the same text in place as the copy: a temporary file synced, renamed, the folder synced.
+Failure bringCopyTo(const Files& files, const std::string& text, StoreWriter::Pass& pass) {
+    const std::string noCopy = "no second copy of " + files.file.string() + " kept (";
+    fs::path temp;
+    if (Failure why = storefile::writeTemporary(files.copy, text, true, temp))
+        return noCopy + *why + ")";
+    Failure why;
+    if (!pass.unlessSuperseded([&] { why = storefile::moveOver(temp, files.copy); }) || why) {
+        storefile::removeFile(temp);
+        return why ? noCopy + *why + ")" : why;
+    }
+    if ((why = storefile::syncFolder(files.copy.parent_path())))
+        return "the second copy " + files.copy.string() +
+               " was written, but its rename may not be durable (" + *why + ")";
     // The older versions' copy is one save behind: it goes once the current one is durable.
-    storefile::removeFile(legacy);
-    return said;
+    storefile::removeFile(files.legacy);
+    return std::nullopt;
+}
+
+// The writer's pass for the latest save. The older pending saves go first, so that none can
+// outlive this one; then the save is made durable and put in place, and only then is the copy
+// replaced, by bytes already synced: at any moment of a power cut one of the two names a whole
+// file, and the copy is never newer than the file. A pass that a newer one overtakes stops.
+Failure savePass(const Files& files, const StoreWriter::Save& save, StoreWriter::Pass& pass) {
+    const auto removeOlder = [&] {
+        for (const fs::path& older : pass.older())
+            storefile::removeFile(older);
+    };
+    if (!pass.unlessSuperseded(removeOlder))
+        return std::nullopt;
+    if (save.pending.empty()) {
+        // The file holds the text already (an open): its syncs, where it is a file of ours.
+        if (Failure why = save.copyOnly ? std::nullopt : syncInPlace(files.file))
+            return why;
+    } else if (save.copyOnly) {
+        // Where the file cannot be written over, the save goes in place as the copy alone.
+        if (Failure why = putPendingInPlace(save.pending, files.copy, pass))
+            return why;
+        storefile::removeFile(files.legacy);
+        return std::nullopt;
+    } else if (Failure why = putPendingInPlace(save.pending, files.file, pass)) {
+        return why;
+    }
+    if (pass.superseded())
+        return std::nullopt;
+    return bringCopyTo(files, save.text, pass);
 }
 
 // What stands under a store file's name, in the words of a message.
@@ -284,10 +340,11 @@ StoreWriter& Store::writer() {
         (void)writer_.release();
     if (!writer_)
         writer_ = std::make_unique<StoreWriter>(
-            [file = path_, copy = secondCopyPath(), legacy = legacyCopyPath(),
-             copyAlone = !mainUnwritable_.empty()](const std::string& text) {
-                return syncBothCopies(file, copy, legacy, text, copyAlone);
-            });
+            [files = Files{path_, secondCopyPath(), legacyCopyPath()}](
+                const StoreWriter::Save& save, StoreWriter::Pass& pass) {
+                return savePass(files, save, pass);
+            },
+            "waiting for the disk to keep the counters in " + path_.string());
     return *writer_;
 }
 
@@ -480,7 +537,7 @@ void Store::bringCopyUp() {
     if (!damage && copied == values_ && !fs::exists(legacyCopyPath(), error))
         return;
     // The writer makes the copy current; no start waits for the disk.
-    writer().submit(storefile::serialize(values_));
+    writer().submit({{}, storefile::serialize(values_), !mainUnwritable_.empty()});
 }
 
 std::optional<std::string> Store::write() {
@@ -495,12 +552,14 @@ std::optional<std::string> Store::write() {
     if (error)
         return "cannot create the folder " + path_.parent_path().string() + ": " + error.message();
     std::string text = storefile::serialize(values_);
-    // No sync here: the game's thread never waits for the disk. The rename alone survives a
-    // killed process; the writer makes it survive a power cut.
-    if (Failure why =
-            mainUnwritable_.empty() ? storefile::replaceFile(path_, text, false) : std::nullopt)
+    // A new file, neither synced nor renamed over the old one (such a rename may wait behind the
+    // disk's other writers): the game's thread never waits for the disk. From here on a killed
+    // process leaves these values, as a pending save that the next start puts in place; the
+    // writer puts it in place and makes it survive a power cut.
+    fs::path pending;
+    if (Failure why = storefile::writeTemporary(path_, text, false, pending))
         return why;
-    writer().submit(std::move(text));
+    writer().submit({std::move(pending), std::move(text), !mainUnwritable_.empty()});
     return std::nullopt;
 }
 

@@ -11,21 +11,22 @@
 // accepted when every line reads and it holds at least one entry. Blank lines, "\r\n" line ends
 // and spaces around keys and values are accepted; comments are not.
 //
-// Two current copies. Every flush puts the new file in place as "<file>" by the rename of a
-// temporary file, then the store's writer thread syncs it and puts the same text in place as
-// "<file>.copy" (temporary file, sync, rename, sync of the folder). So "<file>.copy" always names
-// whole bytes on disk, and once the writer is done both hold the latest values. The next open
-// takes the newest good save there is: a whole, checksummed save that a writer left under a
-// temporary name, not older than "<file>"; else "<file>"; else, when it is damaged, cannot be
-// read or is missing, a whole save of the copy left under a temporary name, the copy, or
-// "<file>.prev" (the second copy that older versions kept), and says so in one line on stderr.
-// A save taken from elsewhere is put in place through the save path. A damaged file's bytes are
-// first kept as "<file>.corrupt-N" (once: bytes already kept are not kept again; when every N is
-// taken the oldest kept file makes room); the restored file then goes over it by rename, so that
-// at no moment does the folder lack a good copy. A copy that is not a file is set aside like a
-// damaged one; a "<file>" that is not a file, or cannot be set aside, stays as it is and the
-// saves go to the copy alone. Only when no copy is good does the store start empty; with
-// neither file there it starts empty in silence (deleting both is how to start afresh).
+// Two current copies. Every flush writes the new text as a new file, a pending save
+// "<file>.tmp-<pid>-<n>"; the store's writer thread then syncs it, renames it over "<file>",
+// syncs the folder and puts the same text in place as "<file>.copy" (temporary file, sync,
+// rename, sync of the folder). So "<file>.copy" always names whole bytes on disk, and once the
+// writer is done both hold the latest values. The next open takes the newest good save there
+// is: a whole, checksummed pending save not older than "<file>" (a killed process left it);
+// else "<file>"; else, when it is damaged, cannot be read or is missing, a whole save of the
+// copy left under a temporary name, the copy, or "<file>.prev" (the second copy that older
+// versions kept), and says so in one line on stderr. A save taken from elsewhere is put in place
+// through the save path. A damaged file's bytes are first kept as "<file>.corrupt-N" (once:
+// bytes already kept are not kept again; when every N is taken the oldest kept file makes
+// room); the restored file then goes over it by rename, so that at no moment does the folder
+// lack a good copy. A copy that is not a file is set aside like a damaged one; a "<file>" that
+// is not a file, or cannot be set aside, stays as it is and the saves go to the copy alone. Only
+// when no copy is good does the store start empty; with neither file there it starts empty in
+// silence (deleting both is how to start afresh).
 //
 // One owner. Opening a store takes an exclusive lock (flock) on ".tarvelin-lock" in its folder,
 // which every user of the folder can open, and on the folder itself where it can be opened (a
@@ -73,13 +74,16 @@ public:
     void set(std::string_view key, std::int64_t value);
     // Removes a key; an absent or invalid key is ignored.
     void remove(std::string_view key);
-    // Puts every value in place as the file, atomically, and returns without waiting for the
-    // disk: from then on a killed process leaves these values, and the writer makes them durable
-    // in both copies soon after. Returns false, with a message on stderr (not repeated while the
-    // same reason persists) and the old file untouched, when the file cannot be written.
+    // Writes every value as a pending save, a new file, and returns without waiting for the disk:
+    // from then on a killed process leaves these values (the next open puts them in place), and
+    // the writer puts them in place and makes them durable in both copies soon after. Returns
+    // false, with a message on stderr (not repeated while the same reason persists) and the old
+    // file untouched, when the file cannot be written.
     bool flush();
-    // Waits until everything flushed so far is synced to disk in both copies; false, with a
-    // message on stderr told once while its reason lasts, when that could not be done.
+    // Waits until the latest flush is synced to disk in both copies: one pass of the writer,
+    // never the older ones still under way. Says once on stderr when that takes more than a
+    // second; false, with a message on stderr told once while its reason lasts, when that could
+    // not be done.
     bool waitUntilSynced();
 
     // True when another process holds the store's folder: nothing was read, nothing is written.

@@ -21,8 +21,8 @@ enum class Step {
     Remove,     // removing a file that is no longer needed
 };
 
-// `path` is the file (or folder) the step works on: for Write and Rename, the temporary file's
-// destination.
+// `path` is the file (or folder) the step works on: for Write, Rename and the SyncFile of a
+// temporary file, the temporary file's destination.
 using Hook = std::function<int(Step step, const std::filesystem::path& path)>;
 
 // Sets the hook, or clears it with an empty one.

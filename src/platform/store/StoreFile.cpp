@@ -3,6 +3,7 @@
 #include "platform/store/StoreFaults.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -91,14 +92,13 @@ bool writeAll(int fd, std::string_view text) {
     return true;
 }
 
-// Writes `text` to `temp`, synced when `durable`; on failure removes it and says why.
-Failure writeTemporary(const fs::path& temp, const fs::path& destination, std::string_view text,
-                       bool durable) {
-    if (const int injected = storefaults::before(Step::Write, destination))
-        return failed(injected);
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+// Writes `text` to a new file `temp`, synced when `durable`; on failure removes it and says why.
+// EEXIST, a name left by another process of the same pid, is returned as it is.
+int writeNew(const fs::path& temp, const fs::path& destination, std::string_view text,
+             bool durable) {
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0)
-        return failed();
+        return errno;
     int error = writeAll(fd, text) ? 0 : errno;
     if (!error && durable) {
         error = storefaults::before(Step::SyncFile, destination);
@@ -107,11 +107,9 @@ Failure writeTemporary(const fs::path& temp, const fs::path& destination, std::s
     }
     if (::close(fd) != 0 && !error)
         error = errno;
-    if (error) {
+    if (error)
         ::unlink(temp.c_str());
-        return reason(error);
-    }
-    return std::nullopt;
+    return error;
 }
 
 std::int64_t nanoseconds(const timespec& time) {
@@ -159,15 +157,8 @@ bool keepUnder(const fs::path& aside, const fs::path& file, const std::optional<
     return mayMove && ::rename(file.c_str(), aside.c_str()) == 0;
 }
 
-Failure renameFile(const fs::path& from, const fs::path& to) {
-    const int injected = storefaults::before(Step::Rename, to);
-    if (injected || ::rename(from.c_str(), to.c_str()) != 0) {
-        const Failure why = failed(injected);
-        ::unlink(from.c_str());
-        return why;
-    }
-    return std::nullopt;
-}
+// Counts the temporary names of this process, for every writer and every call.
+constinit std::atomic<std::uint64_t> temporaries{0};
 
 } // namespace
 
@@ -293,20 +284,47 @@ Failure check(const Contents& contents, Values& out) {
 }
 
 fs::path temporaryFor(const fs::path& file) {
-    return withSuffix(file, ".tmp-" + std::to_string(::getpid()));
+    return withSuffix(file, ".tmp-" + std::to_string(::getpid()) + "-" +
+                                std::to_string(temporaries.fetch_add(1)));
 }
 
-Failure replaceFile(const fs::path& file, std::string_view text, bool durable) {
-    const fs::path temp = temporaryFor(file);
-    if (Failure why = writeTemporary(temp, file, text, durable))
-        return "cannot write " + temp.string() + ": " + *why;
-    if (Failure why = renameFile(temp, file))
-        return "cannot replace " + file.string() + ": " + *why;
+Failure writeTemporary(const fs::path& destination, std::string_view text, bool durable,
+                       fs::path& written) {
+    // Named without its count: the same failure reads the same each time.
+    const std::string cannot = "cannot write a temporary file for " + destination.string() + ": ";
+    if (const int injected = storefaults::before(Step::Write, destination))
+        return cannot + reason(injected);
+    for (;;) {
+        written = temporaryFor(destination);
+        const int error = writeNew(written, destination, text, durable);
+        if (error == EEXIST)
+            continue; // left by an earlier process that had this pid
+        if (error)
+            return cannot + reason(error);
+        return std::nullopt;
+    }
+}
+
+Failure moveOver(const fs::path& from, const fs::path& to) {
+    const int injected = storefaults::before(Step::Rename, to);
+    if (injected || ::rename(from.c_str(), to.c_str()) != 0)
+        return "cannot replace " + to.string() + ": " + reason(injected ? injected : errno);
     return std::nullopt;
 }
 
-Failure syncFile(const fs::path& file) {
-    if (const int injected = storefaults::before(Step::SyncFile, file))
+Failure replaceFile(const fs::path& file, std::string_view text, bool durable) {
+    fs::path temp;
+    if (Failure why = writeTemporary(file, text, durable, temp))
+        return why;
+    if (Failure why = moveOver(temp, file)) {
+        ::unlink(temp.c_str());
+        return why;
+    }
+    return std::nullopt;
+}
+
+Failure syncFile(const fs::path& file, const std::optional<fs::path>& destination) {
+    if (const int injected = storefaults::before(Step::SyncFile, destination.value_or(file)))
         return failed(injected);
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)

@@ -71,14 +71,22 @@ struct LeftSaves {
 };
 LeftSaves findLeftSaves(const std::filesystem::path& file, std::optional<std::int64_t> notBefore);
 
-// This process's temporary file for `file`.
+// A temporary name for `file` that no other writer uses: "<file>.tmp-<pid>-<n>", with n counted
+// across the process.
 std::filesystem::path temporaryFor(const std::filesystem::path& file);
+// Writes `text` as a new file under a temporary name for `destination` (created, never reused),
+// synced with `durable`; sets `written` to its name. On failure nothing is left behind.
+Failure writeTemporary(const std::filesystem::path& destination, std::string_view text,
+                       bool durable, std::filesystem::path& written);
+// Renames `from` over `to`; `from` stays where it was when that fails.
+Failure moveOver(const std::filesystem::path& from, const std::filesystem::path& to);
 // Puts `text` in place as `file` by a rename of a temporary file. With `durable`, the temporary
 // file is synced before the rename, so that the name never points at bytes that a power cut may
 // lose; the rename itself is made durable by a sync of the folder.
 Failure replaceFile(const std::filesystem::path& file, std::string_view text, bool durable);
-// fsync of a file, or of a folder.
-Failure syncFile(const std::filesystem::path& file);
+// fsync of a file, or of a folder. For a temporary file, the seam is told its `destination`.
+Failure syncFile(const std::filesystem::path& file,
+                 const std::optional<std::filesystem::path>& destination = std::nullopt);
 Failure syncFolder(const std::filesystem::path& folder);
 // Keeps the bytes of a damaged file under "<file>.corrupt-N" and returns that name; the file
 // itself stays where it is. A file already kept (the same inode, or the same bytes) is not kept

@@ -118,8 +118,6 @@ protected:
     fs::path secondCopy() const { return file().string() + ".copy"; }
     // The second copy that older versions kept, one save behind.
     fs::path legacyCopy() const { return file().string() + ".prev"; }
-    // This process's temporary file for the store file.
-    fs::path temporary() const { return file().string() + ".tmp-" + std::to_string(::getpid()); }
     std::vector<std::string> filesInFolder() const {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(dir.path()))
@@ -188,10 +186,12 @@ TEST_F(StoreTest, TheFileIsReadableText) {
     store->set("l", 10000);
     store->set("credits", 0);
     ASSERT_TRUE(store->flush());
+    ASSERT_TRUE(store->waitUntilSynced());
     const std::string text = readText(file());
     EXPECT_TRUE(text.starts_with("# tarvelin store 1\n# checksum ")) << text;
     EXPECT_TRUE(text.ends_with("\ncredits=0\nl=10000\n")) << text;
-    EXPECT_FALSE(fs::exists(temporary()));
+    EXPECT_EQ(filesInFolder(),
+              (std::vector<std::string>{"tarvelinapp.store", "tarvelinapp.store.copy"}));
 }
 
 TEST_F(StoreTest, NamesAndKeysMustBePlainFileNames) {
@@ -367,23 +367,27 @@ TEST_F(StoreTest, AFailedWriteKeepsTheOldFile) {
     auto store = Store::open("tarvelinapp");
     store->set("credits", 100);
     ASSERT_TRUE(store->flush());
+    ASSERT_TRUE(store->waitUntilSynced());
     const std::string before = readText(file());
-    // Something that is not a file stands where the temporary file goes.
-    fs::create_directory(temporary());
+    bool full = true;
+    platform::storefaults::setHook([&](Step step, const fs::path& path) {
+        return full && step == Step::Write && path == file() ? ENOSPC : 0;
+    });
     store->set("credits", 999);
     testing::internal::CaptureStderr();
     EXPECT_FALSE(store->flush());
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("not saved"), std::string::npos) << said;
+    EXPECT_TRUE(store->waitUntilSynced());
     EXPECT_EQ(readText(file()), before);
-    fs::remove(temporary());
+    full = false;
     EXPECT_TRUE(store->flush());
-    fs::create_directory(temporary());
+    full = true;
     testing::internal::CaptureStderr();
     EXPECT_FALSE(store->flush());
     EXPECT_NE(testing::internal::GetCapturedStderr().find("not saved"), std::string::npos)
         << "told again after a flush that went through";
-    fs::remove(temporary());
+    platform::storefaults::setHook({});
     Store::closeAll();
     EXPECT_EQ(Store::open("tarvelinapp")->get("credits"), 999);
 }
@@ -436,6 +440,7 @@ TEST_F(StoreTest, TheFolderComesFromTheEnvironmentOrTheUserDataFolder) {
         auto store = Store::open("tarvelinapp");
         store->set("age", 1);
         ASSERT_TRUE(store->flush());
+        ASSERT_TRUE(store->waitUntilSynced());
         EXPECT_TRUE(fs::exists(dir.path() / "a" / "b" / "tarvelinapp.store"));
     }
     Store::closeAll();
@@ -488,8 +493,8 @@ TEST_F(StoreTest, AfterEveryFlushBothCopiesHoldTheLatestValues) {
         SCOPED_TRACE(credits);
         store->set("credits", credits);
         ASSERT_TRUE(store->flush());
-        EXPECT_EQ(valuesIn(file()), (Values{{"credits", credits}})) << "at once";
         ASSERT_TRUE(store->waitUntilSynced());
+        EXPECT_EQ(valuesIn(file()), (Values{{"credits", credits}}));
         EXPECT_EQ(readText(secondCopy()), readText(file()));
     }
     EXPECT_EQ(filesInFolder(),

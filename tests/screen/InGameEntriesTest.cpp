@@ -199,7 +199,9 @@ INSTANTIATE_TEST_SUITE_P(Table, TopGameSave,
 // disk, so a kill keeps the last settled spin; while away, the base game's saves stand.
 TEST_F(TopGameTest, EachSettledMomentReachesTheDiskWhileInPlay) {
     using Counters = std::array<std::int64_t, 3>; // points, coins, record
-    const auto onDisk = [] {
+    const auto onDisk = [this] {
+        // The game's own store, opened before the reopenings here, is still the one that saves.
+        top.newsave->waitUntilSynced();
         platform::Store::closeAll();
         const auto s = platform::Store::open("tarvelinapp");
         return Counters{s->get("credits").value_or(-1), s->get("l").value_or(-1),

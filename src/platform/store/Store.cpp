@@ -517,9 +517,10 @@ void Store::writeRestored(const std::string& said, const fs::path& source) {
         return;
     }
     std::fprintf(stderr, "tarvelin: %s\n", said.c_str());
-    // A save left under a temporary name goes once its values are in place as the file (not
-    // before: a kill in between would lose them). This process's own temporary names, and a
-    // save that went to the writer alone, stay for the next start to clear.
+    // A save left under a temporary name goes once its values stand in this process's own new
+    // save, which a next start would take in its stead (not before: a kill in between would lose
+    // them). This process's own temporary names, and a save that went to the copy alone, stay for
+    // the next start to clear.
     const std::string mine = ".tmp-" + std::to_string(::getpid()) + "-";
     if (mainUnwritable_.empty() && source.filename().string().find(".tmp-") != std::string::npos &&
         source.filename().string().find(mine) == std::string::npos)
